@@ -1,0 +1,141 @@
+// An hour of play at the lowest, the default and the highest wind, gusts on, from start-up through
+// the FluidSynth note player rendering offline: the CPU it takes per second of audio (as a share
+// of one core) and the most voices sounding at once. The same hour on a silent note player gives
+// the engine's own share. Usage: engine_bench [minutes] (default 60).
+#include "core/app.h"
+#include "core/module1.h"
+#include "core/pictures.h"
+#include "platform/application.h"
+#include "platform/event_loop.h"
+#include "platform/files.h"
+#include "platform/random.h"
+#include "platform/sound/fluid_sound_output.h"
+#include "platform/sound_output.h"
+#include "presets/applet1.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+double cpu_seconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Passes every call on and counts the chimes struck.
+class CountingOutput final : public plat::SoundOutput {
+public:
+    explicit CountingOutput(plat::SoundOutput& inner) : inner_(inner) {}
+    int open_player() override { return inner_.open_player(); }
+    void close_player(int player) override { inner_.close_player(player); }
+    void play_note(int player, int instrument, int pitch, int velocity, int64_t at_ms) override
+    {
+        if (velocity > 0)
+            ++strikes;
+        inner_.play_note(player, instrument, pitch, velocity, at_ms);
+    }
+    long strikes = 0;
+
+private:
+    plat::SoundOutput& inner_;
+};
+
+struct Result {
+    double cpu_s = 0;
+    long strikes = 0;
+    int peak_voices = 0;
+    float peak_amplitude = 0;
+};
+
+// Start-up on a first run, the hand-over, then the wind slider and the Gusty box as a user sets
+// them, and `minutes` of play rendered a second at a time.
+Result Play(int wind, int minutes, plat::FluidSoundOutput* synth, plat::SoundOutput& out)
+{
+    namespace fs = std::filesystem;
+    const fs::path prefs = fs::temp_directory_path() / ("aerolune-bench-" + std::to_string(::getpid()));
+    fs::remove_all(prefs);
+    fs::create_directories(prefs);
+    plat::folders::set_preferences(prefs);
+
+    plat::set_app(nullptr);
+    plat::loop().reset();
+    ResetModule1();
+    ForgetPictures();
+    plat::SystemRandom random(20240601u + static_cast<uint64_t>(wind));
+    plat::set_random_source(&random);
+    CountingOutput counting(out);
+    plat::set_sound_output(&counting);
+
+    _Startup();
+    plat::app().start();
+    plat::app().deliver_launch({});
+    plat::loop().run_pending();
+    plat::loop().advance(2100);
+    plat::loop().dispatch([wind] {
+        Applet1->Slider2().set_value(wind);
+        Applet1->Check1().set_value(true);
+    });
+
+    const int64_t start = plat::loop().now();
+    const int64_t end = start + int64_t(minutes) * 60 * 1000;
+    const double cpu_before = cpu_seconds();
+    while (plat::loop().now() < end) {
+        plat::loop().advance(1000);
+        if (synth)
+            synth->render_until(plat::loop().now());
+    }
+    Result r;
+    r.cpu_s = cpu_seconds() - cpu_before;
+    r.strikes = counting.strikes;
+    if (synth) {
+        r.peak_voices = synth->peak_voices();
+        r.peak_amplitude = synth->peak_amplitude();
+    }
+
+    // The windows close their note players while the output still exists.
+    plat::set_app(nullptr);
+    plat::loop().reset();
+    plat::set_sound_output(nullptr);
+    plat::set_random_source(nullptr);
+    plat::folders::set_preferences({});
+    fs::remove_all(prefs);
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int minutes = argc > 1 ? std::atoi(argv[1]) : 60;
+    if (minutes <= 0) {
+        std::fprintf(stderr, "usage: engine_bench [minutes]\n");
+        return 2;
+    }
+    if (!plat::FluidSoundOutput::create(plat::FluidSoundOptions{.realtime = false}).output) {
+        std::printf("engine_bench: no General MIDI soundfont; nothing measured\n");
+        return 0;
+    }
+
+    const double audio_s = minutes * 60.0;
+    std::printf("%d min of play per wind, gusts on, FluidSynth offline at 44100 Hz\n\n", minutes);
+    std::printf("%5s %9s %10s %12s %12s %11s %9s\n", "wind", "strikes", "cpu s", "cpu/audio", "engine only",
+                "peak voices", "peak amp");
+    for (int wind : {42, 73, 110}) {
+        auto made = plat::FluidSoundOutput::create(plat::FluidSoundOptions{.realtime = false, .keep_audio = false});
+        Result heard = Play(wind, minutes, made.output.get(), *made.output);
+        plat::SilentSoundOutput silent;
+        Result engine = Play(wind, minutes, nullptr, silent);
+        std::printf("%5d %9ld %10.2f %11.3f%% %11.4f%% %11d %9.3f\n", wind, heard.strikes, heard.cpu_s,
+                    100.0 * heard.cpu_s / audio_s, 100.0 * engine.cpu_s / audio_s, heard.peak_voices,
+                    heard.peak_amplitude);
+    }
+    return 0;
+}

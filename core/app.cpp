@@ -1,0 +1,192 @@
+#include "core/app.h"
+
+#include "core/file_types.h"
+#include "core/info_windows.h"
+#include "core/module1.h"
+#include "editor/userwin.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "playback/startup_window.h"
+#include "presets/applet1.h"
+#include "presets/random_win.h"
+
+void BuildMenuBar(plat::MenuBar& bar);
+
+App::App()
+{
+    on_open = [this] { Event_Open(); };
+    on_close = [this] { Event_Close(); };
+    on_activate = [this] { Event_Activate(); };
+    on_deactivate = [this] { Event_Deactivate(); };
+    on_enable_menu_items = [this] { Event_EnableMenuItems(); };
+    on_cancel_close = [this] { return Event_CancelClose(); };
+    on_open_document = [this](const plat::FolderItem& f) { Event_OpenDocument(f); };
+    on_handle_apple_event = [this](const std::string& e, const std::string& c, const std::string& i) {
+        return Event_HandleAppleEvent(e, c, i);
+    };
+    BuildMenuBar(menu_bar());
+}
+
+App& TheApp() { return static_cast<App&>(plat::app()); }
+
+void _Startup()
+{
+    FileTypes._Initialize();
+    // _NewAppInstance: the application object with its menu bar.
+    plat::set_app(std::make_unique<App>());
+    // _ApplicationAddMenuHandlers
+    App& a = TheApp();
+    a.menu_handlers["FileOpen"] = [&a] { return a._FileOpen_Action(); };
+    a.menu_handlers["FileSave"] = [&a] { return a._FileSave_Action(); };
+    a.menu_handlers["AppleAboutAerolune"] = [&a] { return a._AppleAboutAerolune_Action(); };
+    a.menu_handlers["ControlsInfo"] = [&a] { return a._ControlsInfo_Action(); };
+    a.menu_handlers["FileClose"] = [&a] { return a._FileClose_Action(); };
+    a.menu_handlers["ControlsPause"] = [&a] { return a._ControlsPause_Action(); };
+    a.menu_handlers["FileQuit"] = [&a] { return a._FileQuit_Action(); };
+    // _MakeDefaultView: the presets window, created hidden.
+    Applet1.get();
+}
+
+void App::Event_Open()
+{
+    Module1.StartRunning = 1;
+    GetPresetChime();
+}
+
+void App::StartUpAfterGetPresets()
+{
+    Module1.randomcounter = 1;
+    Module1.WindowFlag = 0;
+    RunNoteNameArray();
+    Module1.LaunchGuard = 1;
+    AboutAerolune->StaticText3().set_text("version " + ShortVersion() + " Macintosh OS X");
+    StartUpWindow->Show();
+    StartUpWindow->TimerPlay().set_mode(1);
+    StartUpWindow->Timer3().set_mode(1);
+    StartUpWindow->Timer4().set_mode(1);
+    StartUpWindow->TimerSafeOff().set_mode(1);
+    Module1.velold = 20;
+    Module1.vol = Applet1->Slider1().Value();
+    Module1.wspd = static_cast<float>(Applet1->Slider2().Value() / 100.0);
+    userwin->Slider1().set_value(Applet1->Slider1().Value());
+    userwin->Slider2().set_value(Applet1->Slider2().Value());
+}
+
+void App::RunNoteNameArray()
+{
+    plat::FolderItem f = plat::folders::get("NoteNames.txt");
+    if (!f.Exists())
+        return;
+    // A note-name file that cannot be read leaves the names as they were: the chime list loses its
+    // labels, but the program still starts.
+    auto text = plat::TextInputStream::Open(f);
+    if (!text)
+        return;
+    for (int i = 0; i <= 119; ++i)
+        Module1.NoteNameArray(i) = text->ReadLine();
+    text->Close();
+}
+
+bool App::Event_CancelClose()
+{
+    Module1.QuittingFlag = 1;
+    // A rung gust or the tutorial holds the wind at a value of its own; what is saved is the wind
+    // the user set, still on the slider of the window in use.
+    if (Module1.flasher != 0) {
+        const bool editing = userwin.existing() && userwin->Visible();
+        const int wind = editing ? userwin->Slider2().Value() : Applet1->Slider2().Value();
+        Module1.wspd = static_cast<float>(wind / 100.0);
+    }
+    if (Module1.FirstRun == 1) {
+        if (Module1.WindowSizeFlag == 0) {
+            Module1.WindowTopL = Applet1->Top();
+            Module1.WindowLeftL = Applet1->Left();
+        } else {
+            Module1.WindowTopS = Applet1->Top();
+            Module1.WindowLeftS = Applet1->Left();
+        }
+    }
+    return false;
+}
+
+void App::Event_Close()
+{
+    if (Module1.LaunchGuard == 0)
+        AddPresetChime();
+}
+
+void App::Event_EnableMenuItems()
+{
+    for (const char* name : {"FileQuit", "FileClose", "FileSave", "FileOpen", "AppleAboutAerolune", "ControlsInfo",
+                             "ControlsPause"})
+        plat::deref(menu_item(name), name).set_enabled(true);
+    plat::MenuItem& pause = plat::deref(ControlsPause(), "ControlsPause");
+    if (Module1.Pause == 0)
+        pause.set_text("Pause");
+    if (Module1.Pause == 1)
+        pause.set_text("Resume");
+}
+
+bool App::_AppleAboutAerolune_Action()
+{
+    AboutAerolune->Show();
+    return false;
+}
+
+bool App::_ControlsInfo_Action()
+{
+    ControlsWindow->Show();
+    return false;
+}
+
+bool App::_FileClose_Action()
+{
+    if (AboutAerolune->Visible())
+        AboutAerolune->Hide();
+    if (ControlsWindow->Visible())
+        ControlsWindow->Hide();
+    if (userwin->Visible())
+        userwin->Hide();
+    if (Applet1->Visible() && !RandomWin->Visible())
+        Applet1->Hide();
+    if (RandomWin->Visible())
+        RandomWin->Hide();
+    return false;
+}
+
+bool App::_ControlsPause_Action()
+{
+    if (Module1.flasher != 0)
+        return false;
+    if (Module1.addchime == 0) {
+        Module1.Pause = 0;
+        return false;
+    }
+    Module1.Pause = 1 - Module1.Pause;
+    if (Module1.Pause == 0) {
+        StartUpWindow->TimerChimePlay().set_mode(2);
+        Applet1->PauseText().set_visible(false);
+        Applet1->PauseText2().set_visible(false);
+        userwin->PauseText().set_visible(false);
+        if (Module1.addchime > 0)
+            Applet1->StartWoutSilence();
+    } else {
+        StartUpWindow->TimerChimePlay().set_mode(0);
+        Applet1->PauseText().set_visible(true);
+        if (Module1.WindowSizeFlag == 1)
+            Applet1->PauseText2().set_visible(true);
+        userwin->PauseText().set_visible(true);
+    }
+    return false;
+}
+
+bool App::_FileQuit_Action()
+{
+    StartUpWindow->TimerChimePlay().set_mode(0);
+    Module1.xstart = 20;
+    for (int i = 0; i <= Module1.addchime - 1; ++i) {
+        Applet1->Notes1().set_instrument(Module1.ptch(i));
+        Applet1->Notes1().PlayNote(Module1.charr(i), 0);
+    }
+    return false;
+}

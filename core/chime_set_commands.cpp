@@ -1,0 +1,160 @@
+// Save As, Open File and the documents the system hands over: the chime set to and from files.
+#include "core/app.h"
+#include "core/chime_set_file.h"
+#include "core/module1.h"
+#include "core/pictures.h"
+#include "editor/userwin.h"
+#include "platform/dialogs.h"
+#include "playback/startup_window.h"
+#include "presets/applet1.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// The preferences file must never be read as a set or, worse, replaced by one: refused by its
+// names, and by being that very file under another name (a link).
+bool IsPreferencesFile(const plat::FolderItem& f)
+{
+    if (IsPreferencesFileName(f.Name()))
+        return true;
+    std::error_code ec;
+    const auto prefs = plat::folders::preferences().Child("Aerolune_Preferences.alp").path();
+    return std::filesystem::equivalent(f.path(), prefs, ec) && !ec;
+}
+
+// The set's name, taken from a file that was read, in the two name labels.
+void ShowChimeSetName(const std::string& name)
+{
+    userwin->chimename().set_text(name);
+    Applet1->chimename().set_text(name);
+}
+
+// After a set was loaded: the editor's list and keys show it, and the own-set button is lit.
+void ShowLoadedChimeSet()
+{
+    userwin->RebuildChimeList();
+    Applet1->Refresh();
+    Applet1->BevelButton14().set_icon(BevelButtonIcon2());
+}
+
+void PaintChimeSetKeys()
+{
+    userwin->ClearKeyboard();
+    Module1.keyplayprev = Module1.charr(0);
+    userwin->ChimeSetWhiteKeys();
+    userwin->ChimeSetBlackKeys();
+}
+
+} // namespace
+
+void SaveChimeSetAs()
+{
+    if (Module1.addchime == 0) {
+        plat::MsgBox(kNoChimesMessage);
+        return;
+    }
+    const ChimeSetSave saved = BuildChimeSetRecord();
+    const auto f = plat::GetSaveFolderItem(ChimeSetSaveDialog());
+    if (!f)
+        return;
+    const std::string name = f->Name();
+    if (IsPreferencesFile(*f)) {
+        plat::MsgBox(ChimeSetPreferencesNameMessage(name));
+        return;
+    }
+    // The set takes its saved form and the file's name only once the file is safely in place.
+    if (!WriteChimeSetFile(*f, saved.record)) {
+        plat::MsgBox(ChimeSetNotSavedMessage(name));
+        return;
+    }
+    StoreSavedChimeSet(saved);
+    Applet1->chimename().set_text(name);
+    Module1.chimenamestore = name;
+    userwin->chimename().set_text(name);
+}
+
+ChimeSetOpen OpenChimeSetFromDialog()
+{
+    const auto f = plat::GetOpenFolderItem(ChimeSetOpenDialog());
+    if (!f) {
+        // Nothing left to play: start over from the preferences, as at launch.
+        if (Module1.addchime == 0)
+            TheApp().GetPresetChime();
+        StartUpWindow->IconSet();
+        return ChimeSetOpen::Cancelled;
+    }
+    if (IsPreferencesFile(*f))
+        return ChimeSetOpen::Refused;
+    // Read before anything is renamed, so that a file that cannot be read changes nothing.
+    const auto set = ReadChimeSetFile(*f);
+    if (!set) {
+        plat::MsgBox(ChimeSetNotOpenedMessage(f->Name()));
+        return ChimeSetOpen::Failed;
+    }
+    Module1.autochimeflag = 0;
+    ShowChimeSetName(ChimeSetDisplayName(f->Name()));
+    Module1.chimenamestore = f->Name();
+    if (Module1.WindowSizeFlag == 1) {
+        Applet1->StaticTextName().set_visible(true);
+        Applet1->StaticTextName().set_text(Module1.chimenamestore);
+    }
+    StoreChimeSet(*set);
+    return ChimeSetOpen::Loaded;
+}
+
+bool App::_FileSave_Action()
+{
+    SaveChimeSetAs();
+    return false;
+}
+
+bool App::_FileOpen_Action()
+{
+    Module1.button = 12;
+    if (Module1.addchime > 0)
+        Applet1->TurnOffOldNotes();
+    switch (OpenChimeSetFromDialog()) {
+    case ChimeSetOpen::Refused:
+        return true;
+    case ChimeSetOpen::Failed:
+        return false;
+    case ChimeSetOpen::Cancelled:
+    case ChimeSetOpen::Loaded:
+        break;
+    }
+    ShowLoadedChimeSet();
+    Applet1->StartWoutSilence();
+    PaintChimeSetKeys();
+    return false;
+}
+
+void App::Event_OpenDocument(const plat::FolderItem& item)
+{
+    Module1.opendocFlag = 1;
+    const bool handed_over = item.valid();
+    if (handed_over && IsPreferencesFile(item))
+        return;
+    // Read first: a document that cannot be read leaves the playing set alone, notes and all.
+    std::optional<ChimeSetRead> set;
+    if (handed_over) {
+        set = ReadChimeSetFile(item);
+        if (!set) {
+            plat::MsgBox(ChimeSetNotOpenedMessage(item.Name()));
+            return;
+        }
+    }
+    if (Module1.addchime > 0)
+        Applet1->TurnOffOldNotes();
+    if (set) {
+        Module1.autochimeflag = 0;
+        const std::string name = ChimeSetDisplayName(item.Name());
+        ShowChimeSetName(name);
+        Module1.chimenamestore = name;
+        Module1.button = 12;
+        StoreChimeSet(*set);
+    }
+    ShowLoadedChimeSet();
+    PaintChimeSetKeys();
+}

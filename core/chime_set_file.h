@@ -1,0 +1,96 @@
+#pragma once
+// Chime-set files ("aerolune/binary", .alf): the one writer and the one reader of their record, the
+// dialogs and messages that go with them, and the text of a row of the editor's chime list. The File
+// menu, the editor's Save and Open buttons and random switching all come through here.
+//
+// The record, one byte per field:
+//   110 bytes, written:   0 marker (99 plain, 98 when some chime had a fraction), 1 count,
+//                         2..37 whole semitones, 38..73 instruments, 74..109 hundredths
+//   29 bytes, only read:  0 count, 1..14 pitches, 15..28 instruments (no marker)
+#include "platform/dialogs.h"
+#include "platform/files.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+inline constexpr int kChimeSetRecordLength = 110;
+inline constexpr int kChimeSetSlots = 36;
+using ChimeSetRecord = std::array<uint8_t, kChimeSetRecordLength>;
+
+// ---- writing
+
+// A record built from the set in Module1, with the set as it stands once saved: the count lowered to
+// 35 and every chime in fixed-point form, exactly as a reader will give the fractional ones back.
+// Building changes nothing; StoreSavedChimeSet applies it once the file is safely written, so a
+// cancelled or failed save leaves the set as it was.
+struct ChimeSetSave {
+    ChimeSetRecord record{};
+    int32_t addchime = 0;
+    std::array<int32_t, kChimeSetSlots> charr{};
+};
+ChimeSetSave BuildChimeSetRecord();
+void StoreSavedChimeSet(const ChimeSetSave& saved);
+
+// Writes the record as the whole file: the file is replaced only once all of it is written. False
+// when it cannot be, with any earlier file of that name left as it was.
+bool WriteChimeSetFile(const plat::FolderItem& f, const ChimeSetRecord& record);
+
+// ---- reading
+
+// A set as a record gives it. A legacy record fills only slots 0..13; the others keep their values.
+struct ChimeSetRead {
+    int32_t addchime = 0;
+    int slots = 0;
+    std::array<int32_t, kChimeSetSlots> charr{};
+    std::array<int32_t, kChimeSetSlots> ptch{};
+};
+// Decodes a file's bytes by the rule of its first byte. Nothing when the bytes are too few for the
+// layout they name. The count never exceeds the slots the layout holds.
+std::optional<ChimeSetRead> DecodeChimeSetRecord(const std::vector<uint8_t>& bytes);
+// Reads and decodes a file; nothing when it cannot be read or is no chime-set record.
+std::optional<ChimeSetRead> ReadChimeSetFile(const plat::FolderItem& f);
+// Puts a set that was read into Module1 (count and slots; name, list, keys and play are the caller's).
+void StoreChimeSet(const ChimeSetRead& set);
+// ReadChimeSetFile then StoreChimeSet; false, with Module1 untouched, when the file could not be read.
+bool LoadChimeSetFile(const plat::FolderItem& f);
+
+// ---- names, dialogs and messages
+
+// "Aerolune_Preferences.alp" or "Aerolune_Preferences", in any case: never read or written as a set.
+bool IsPreferencesFileName(const std::string& name);
+// The name less a final ".alf" (in any case); what the name labels show after a file is read.
+std::string ChimeSetDisplayName(const std::string& name);
+// The folder both dialogs start in: "My Chime Files" in "Aerolune 4.2" in the Applications folder;
+// invalid (the dialog's own default) when it does not exist.
+plat::FolderItem ChimeSetFolder();
+plat::FileDialogOptions ChimeSetOpenDialog();
+plat::FileDialogOptions ChimeSetSaveDialog();
+
+extern const char kNoChimesMessage[];
+std::string ChimeSetNotSavedMessage(const std::string& name);
+std::string ChimeSetPreferencesNameMessage(const std::string& name);
+std::string ChimeSetNotOpenedMessage(const std::string& name);
+
+// ---- the chime list
+
+// The text of the editor's chime-list row for chime i: note name of its key (where the keyboard has
+// that key), "t" for a pitch with a fraction, then "  " and the name of each chime type whose
+// instrument it plays.
+std::string ChimeListRow(int chime);
+
+// ---- the commands the File menu and the editor's buttons share
+
+// Save As: the empty-set message, or the save dialog, the file written whole, the set as saved and
+// its name (full file name) in both name labels. Anything that goes wrong leaves the set, its name
+// and the files as they were and says so in one message.
+void SaveChimeSetAs();
+
+// Open: the open dialog and what follows it, up to a set read and named (display name in the name
+// labels, full name stored and, in the small form, shown). On a cancel it first restarts start-up
+// when the set is empty, then lights the current preset's button. The caller rebuilds the list and
+// the keyboard and restarts play after Cancelled and Loaded.
+enum class ChimeSetOpen { Cancelled, Refused, Failed, Loaded };
+ChimeSetOpen OpenChimeSetFromDialog();

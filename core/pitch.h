@@ -1,0 +1,37 @@
+#pragma once
+// Pitches as files keep them. In memory a pitch of 0..127 is a MIDI note and anything above is a
+// fixed-point pitch (note x 256 + 256ths of a semitone); chime-set files and the preferences file
+// store the whole semitone and the fraction in hundredths. These two conversions are the only way
+// between the two forms, so that every writer and reader agrees and a tuning survives any number of
+// save-and-open round trips: both round to the nearest step, and since a 256th is finer than a
+// hundredth, every hundredths value written comes back as the same hundredths value.
+#include <algorithm>
+#include <cstdint>
+
+// The fraction of a fixed-point pitch in hundredths of a semitone, rounded to the nearest; 0 for a
+// plain note. Kept within 0..99, the range a file's hundredths field holds: the one fraction that
+// would round up to a whole semitone (255/256) is written as 99.
+inline int32_t PitchHundredths(int32_t pitch)
+{
+    if (pitch <= 127)
+        return 0;
+    const int32_t fraction = pitch % 256; // in 256ths
+    return std::min<int32_t>((fraction * 100 + 128) / 256, 99);
+}
+
+// The fixed-point pitch of a whole semitone and its hundredths, rounded to the nearest 256th. A
+// plain note n becomes n x 256, the same note in fixed-point form. A result that would fall among
+// the plain note numbers (only note 0 with less than half a semitone does) would sound a different
+// note altogether, so it stays on its whole semitone.
+inline int32_t PitchFromHundredths(int32_t whole, int32_t hundredths)
+{
+    const int32_t pitch = whole * 256 + (hundredths * 256 + 50) / 100;
+    return pitch > 127 ? pitch : whole;
+}
+
+// The whole semitone a pitch is stored under: the note itself, or the note below its fraction.
+inline int32_t PitchSemitone(int32_t pitch) { return pitch <= 127 ? pitch : pitch / 256; }
+
+// The key that shows a pitch: the note itself, or the next whole semitone at or above a fixed-point
+// pitch.
+inline int32_t PitchKey(int32_t pitch) { return pitch <= 127 ? pitch : (pitch + 255) / 256; }

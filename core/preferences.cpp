@@ -1,0 +1,333 @@
+// The preferences file: the state carried from one run to the next.
+#include "core/app.h"
+#include "core/file_types.h"
+#include "core/module1.h"
+#include "core/pictures.h"
+#include "core/pitch.h"
+#include "core/wind.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "platform/numeric.h"
+#include "platform/system.h"
+#include "presets/applet1.h"
+#include "presets/random_win.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+constexpr const char* kPreferencesName = "Aerolune_Preferences.alp";
+
+// The counts in a preferences file decide how much of it is read. A count the arrays cannot hold,
+// or a name longer than the file, means the file is damaged; reading it would overrun the chime
+// arrays or stall start-up on a huge name.
+bool LooksDamaged(plat::BinaryStream& s)
+{
+    const long words = long(s.Length() / 4);
+    s.set_position(0);
+    const int32_t count = s.ReadLong();
+    if (count < 0 || count > Module1.charr.ubound() + 1)
+        return true;
+    s.set_position(std::size_t(1 + 3 * count) * 4);
+    const int32_t name_length = s.ReadLong();
+    if (name_length < 0 || name_length > words)
+        return true;
+    s.set_position(0);
+    return false;
+}
+
+// Keeps a damaged file for whoever wants to look at it, out of the program's way.
+void SetAside(const plat::FolderItem& f)
+{
+    std::error_code ec;
+    auto aside = f.path();
+    aside += ".damaged";
+    std::filesystem::rename(f.path(), aside, ec);
+    std::fprintf(stderr, "aerolune: the preferences file was damaged; it was kept as %s\n", aside.c_str());
+}
+
+// The reader's screen clamp: the presets window's size as it is now, a margin of 6 at the bottom
+// and right, none at the left.
+int32_t ClampTop(int32_t t)
+{
+    const auto& sc = plat::screen();
+    if (t < 2 * sc.AvailableTop)
+        t = 2 * sc.AvailableTop;
+    if (sc.Height - Applet1->Height() <= t)
+        t = sc.Height - Applet1->Height() - 6;
+    return t;
+}
+
+int32_t ClampLeft(int32_t l)
+{
+    const auto& sc = plat::screen();
+    if (sc.Width - Applet1->Width() <= l)
+        l = sc.Width - Applet1->Width() - 6;
+    if (l <= sc.AvailableLeft)
+        l = sc.AvailableLeft;
+    return l;
+}
+
+void CallPresetRoutine(int32_t button)
+{
+    switch (button) {
+    case 3: Applet1->WarmWinds(); break;
+    case 4: Applet1->ZenGarden(); break;
+    case 5: Applet1->BambooGrove(); break;
+    case 6: Applet1->DeepWood(); break;
+    case 7: Applet1->ForestChimes(); break;
+    case 8: Applet1->Crystal(); break;
+    case 9: Applet1->MorningMist(); break;
+    case 10: Applet1->Firefly(); break;
+    case 11: Applet1->Silver(); break;
+    case 13: Applet1->Twilight(); break;
+    case 15: Applet1->ShadowBells(); break;
+    case 16: Applet1->Tribal(); break;
+    default: break;
+    }
+}
+
+// The reader's own way of applying a form: the window is already placed, and it is neither hidden
+// nor shown.
+void ApplyStoredForm()
+{
+    auto& w = *Applet1;
+    if (Module1.WindowSizeFlag == 1) {
+        w.set_backdrop(SmallWindow());
+        w.set_back_color(plat::RGB(0, 130, 170));
+        w.set_size(210, 66);
+        w.StaticTextName().set_visible(true);
+        w.StaticTextName().set_text(Module1.chimenamestore);
+        w.StaticTextV().set_visible(true);
+        w.StaticTextW().set_visible(true);
+        w.SliderV().set_visible(true);
+        w.SliderW().set_visible(true);
+    } else {
+        w.set_backdrop(presetwin3());
+        w.set_back_color(plat::RGB(28, 161, 173));
+        w.set_size(682, 419);
+        w.StaticTextName().set_visible(false);
+        w.StaticTextV().set_visible(false);
+        w.StaticTextW().set_visible(false);
+        w.SliderV().set_visible(false);
+        w.SliderW().set_visible(false);
+    }
+}
+
+void ReadPreferences(plat::BinaryStream& s)
+{
+    Module1.addchime = s.ReadLong();
+    for (int i = 0; i <= Module1.addchime - 1; ++i)
+        Module1.charr(i) = s.ReadLong();
+    for (int i = 0; i <= Module1.addchime - 1; ++i) {
+        const int32_t hundredths = s.ReadLong();
+        Module1.charr(i) = PitchFromHundredths(Module1.charr(i), hundredths);
+    }
+    for (int i = 0; i <= Module1.addchime - 1; ++i)
+        Module1.ptch(i) = s.ReadLong();
+
+    const int32_t name_length = s.ReadLong();
+    std::u32string name;
+    for (int32_t c = 0; c < name_length; ++c)
+        name.push_back(char32_t(s.ReadLong()));
+    Module1.chimenamestore = FromCodePoints(name);
+
+    Module1.button = s.ReadLong();
+    Module1.Gusty = s.ReadLong();
+    Module1.RandomOn = s.ReadLong();
+    Applet1->Refresh(true);
+    if (Module1.RandomOn == 1)
+        Applet1->RandomButton().set_icon(BevelButtonIcon());
+    for (int i = 0; i <= 12; ++i)
+        Module1.RndmPresets(i) = s.ReadLong();
+
+    const int32_t period = s.ReadLong();
+    RandomWin->RandomPeriodSlider().set_value(period);
+    Module1.RandomPeriod = RandomWin->RandomPeriodSlider().Value();
+    // The slider stops at 255, but a period set in the settings window is five times that:
+    // a longer stored period comes back as it was stored.
+    if (period > RandomWin->RandomPeriodSlider().Maximum())
+        Module1.RandomPeriod = period;
+    Module1.RandomPeriod2 = Module1.RandomPeriod;
+
+    Module1.WindowSizeFlag = s.ReadLong();
+    if (Module1.WindowSizeFlag > 1 || Module1.WindowSizeFlag < 0)
+        Module1.WindowSizeFlag = 0;
+
+    Module1.WindowTopL = ClampTop(s.ReadLong());
+    Module1.WindowTopS = ClampTop(s.ReadLong());
+    if (Module1.WindowSizeFlag == 1) {
+        Applet1->set_top(Module1.WindowTopS);
+        Applet1->CanvasRingSmallChime().set_backdrop(ChimesMonoSmall());
+    } else {
+        Applet1->set_top(Module1.WindowTopL);
+    }
+    Module1.WindowLeftL = ClampLeft(s.ReadLong());
+    Module1.WindowLeftS = ClampLeft(s.ReadLong());
+    Applet1->set_left(Module1.WindowSizeFlag == 1 ? Module1.WindowLeftS : Module1.WindowLeftL);
+
+    ApplyStoredForm();
+
+    if (Module1.button > 0 && Module1.button < 17 && Module1.button != 12)
+        CallPresetRoutine(Module1.button);
+
+    const int32_t v = s.ReadLong();
+    const int32_t w = s.ReadLong();
+    Applet1->Slider1().set_value(v);
+    Applet1->SliderV().set_value(v);
+    if (Applet1->Slider1().Value() < 30) {
+        Applet1->Slider1().set_value(75);
+        Applet1->SliderV().set_value(75);
+    }
+    Applet1->Slider2().set_value(w);
+    Applet1->SliderW().set_value(w);
+    if (Applet1->Slider2().Value() < 42) {
+        Applet1->Slider2().set_value(76);
+        Applet1->SliderW().set_value(76);
+    }
+}
+
+void SlidersToFallBacks()
+{
+    Applet1->Slider1().set_value(75);
+    Applet1->SliderV().set_value(75);
+    Applet1->Slider2().set_value(76);
+    Applet1->SliderW().set_value(76);
+}
+
+} // namespace
+
+std::string FromCodePoints(const std::u32string& s)
+{
+    std::string out;
+    for (char32_t c : s) {
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            c = 0xFFFD;
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::u32string ToCodePoints(const std::string& s)
+{
+    std::u32string out;
+    for (std::size_t i = 0; i < s.size();) {
+        unsigned char c = s[i];
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + extra >= s.size() + (extra == 0 ? 1 : 0)) {
+            out.push_back(c); // not UTF-8: take the byte as Latin-1
+            ++i;
+            continue;
+        }
+        char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            unsigned char cc = s[i + k];
+            if ((cc & 0xC0) != 0x80)
+                ok = false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += extra + 1;
+    }
+    return out;
+}
+
+void App::GetPresetChime()
+{
+    try {
+        plat::FolderItem f = plat::folders::preferences().Child(kPreferencesName);
+        auto stream = f.regular_file() ? plat::BinaryStream::Open(f) : nullptr;
+        if (stream && LooksDamaged(*stream)) {
+            SetAside(f);
+            stream = nullptr;
+        }
+        if (!f.Exists() || !stream) {
+            // First run (or a file we could not use): an empty file, nothing restored.
+            if (!f.Exists()) {
+                auto created = plat::BinaryStream::Create(f, FileTypes.pAeroluneResources);
+                if (created)
+                    created->Close();
+            }
+            Module1.FirstRun = 1;
+        } else {
+            ReadPreferences(*stream);
+        }
+    } catch (const plat::NilObjectException&) {
+        SlidersToFallBacks();
+    } catch (const plat::OutOfBoundsException&) {
+        // Only a damaged file gets here, and those are set aside above; go on with what was read.
+    }
+    // Start-up goes on whatever the file held: a program that shows no window and plays nothing
+    // leaves the user nothing to quit from.
+    StartUpAfterGetPresets();
+}
+
+void App::AddPresetChime()
+{
+    try {
+        plat::FolderItem f = plat::folders::preferences().Child(kPreferencesName);
+        auto s = plat::BinaryStream::Create(f, FileTypes.pAeroluneResources);
+        plat::deref(s.get(), "preferences file");
+
+        s->WriteLong(Module1.addchime);
+        for (int i = 0; i <= Module1.addchime - 1; ++i) {
+            const int32_t p = Module1.charr(i);
+            s->WriteLong(p <= 127 ? p : plat::to_int32(plat::Floor(p / 256.0)));
+        }
+        for (int i = 0; i <= Module1.addchime - 1; ++i)
+            s->WriteLong(PitchHundredths(Module1.charr(i)));
+        for (int i = 0; i <= Module1.addchime - 1; ++i)
+            s->WriteLong(Module1.ptch(i));
+
+        const std::u32string name = ToCodePoints(Module1.chimenamestore);
+        s->WriteLong(int32_t(name.size()));
+        for (char32_t c : name)
+            s->WriteLong(int32_t(c));
+
+        s->WriteLong(Module1.button);
+        s->WriteLong(Module1.Gusty);
+        s->WriteLong(Module1.RandomOn);
+        for (int i = 0; i <= 12; ++i)
+            s->WriteLong(Module1.RndmPresets(i));
+        s->WriteLong(Module1.RandomPeriod);
+
+        if (Module1.WindowSizeFlag > 1 || Module1.WindowSizeFlag < 0)
+            Module1.WindowSizeFlag = 0;
+        s->WriteLong(Module1.WindowSizeFlag);
+        s->WriteLong(Module1.WindowTopL);
+        s->WriteLong(Module1.WindowTopS);
+        s->WriteLong(Module1.WindowLeftL);
+        s->WriteLong(Module1.WindowLeftS);
+
+        if (Module1.vol < 30)
+            Module1.vol = 75;
+        s->WriteLong(Module1.vol);
+        if (double(Module1.wspd) < 0.415)
+            Module1.wspd = 0.76f;
+        s->WriteLong(WindSliderValue());
+        s->Close();
+    } catch (const plat::Failure&) {
+        // Nothing was replaced: the file of the last good quit stays.
+    }
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The wind slider's units of the wind in force. Module1.wspd holds the slider value / 100 in single
+// precision, which lies a hair above or below the hundredth; a ceiling would turn 0.73 (held as
+// 0.7300000190734863) into 74, and every later copy back into a slider would raise the wind again.
+// The nearest hundredth gives each slider exactly the value it was set from.
+#include "core/module1.h"
+#include "platform/numeric.h"
+
+#include <cmath>
+#include <cstdint>
+
+inline int32_t WindSliderValue() { return plat::to_int32(std::round(double(Module1.wspd) * 100.0)); }

@@ -1,0 +1,35 @@
+// Aerolune: the program's entry. The sound and the view are installed first, then the program's
+// start-up glue runs and the view's event loop takes over until the quit sequence has run.
+#include "core/app.h"
+#include "platform/qt/qt_view.h"
+#include "platform/sound/fluid_sound_output.h"
+#include "platform/sound_output.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    plat::qt::prefer_x11();
+    QApplication qa(argc, argv);
+    QApplication::setApplicationName("Aerolune");
+    QApplication::setApplicationVersion(QString::fromStdString(plat::Application::ShortVersion()));
+
+    const QStringList files = plat::qt::command_line_files();
+    if (plat::qt::forward_to_running_instance(files))
+        return 0;
+
+    auto made = plat::FluidSoundOutput::create();
+    if (made.output)
+        plat::set_sound_output(made.output.get());
+    else
+        std::fprintf(stderr, "aerolune: playing silently: %s\n", made.reason.c_str());
+
+    plat::qt::QtView view;
+    _Startup();
+    const int code = view.run(plat::qt::folder_items(files));
+    plat::set_app(nullptr);
+    plat::set_sound_output(nullptr);
+    return code;
+}

@@ -1,0 +1,264 @@
+#include "platform/control.h"
+
+#include "platform/event_loop.h"
+#include "platform/sound_output.h"
+#include "platform/window.h"
+
+#include <algorithm>
+
+namespace plat {
+
+Control::Control(Window& window, ControlKind kind, std::string name, int index)
+    : window_(&window), kind_(kind), name_(std::move(name)), index_(index)
+{
+}
+
+void Control::changed()
+{
+    window_->touch();
+    if (drawn())
+        window_->mark_dirty(bounds_);
+}
+
+void Control::set_bounds(Rect r)
+{
+    if (r == bounds_)
+        return;
+    Rect old = bounds_;
+    bounds_ = r;
+    window_->touch();
+    if (drawn()) {
+        window_->mark_dirty(old);
+        window_->mark_dirty(r);
+    }
+}
+
+void Control::set_visible(bool v)
+{
+    if (v == visible_)
+        return;
+    visible_ = v;
+    changed();
+}
+
+void Control::set_enabled(bool v)
+{
+    if (v == enabled_)
+        return;
+    enabled_ = v;
+    changed();
+}
+
+void Control::set_mouse_cursor(Cursor c)
+{
+    cursor_ = c;
+    window_->touch();
+}
+
+bool Control::shown() const
+{
+    for (const Control* c = this; c; c = c->parent_)
+        if (!c->visible_)
+            return false;
+    return true;
+}
+
+bool Control::mouse_opaque() const
+{
+    if (!drawn() || !shown())
+        return false;
+    return interactive() || on_mouse_enter || on_mouse_exit || on_mouse_move || on_mouse_down || on_mouse_up;
+}
+
+void StaticText::set_text(std::string t)
+{
+    if (t == text_)
+        return;
+    text_ = std::move(t);
+    changed();
+}
+
+void StaticText::set_text_size(double size)
+{
+    font.size = size;
+    changed();
+}
+
+void BevelButton::set_caption(std::string c)
+{
+    if (c == caption_)
+        return;
+    caption_ = std::move(c);
+    changed();
+}
+
+void BevelButton::set_icon(Picture* p)
+{
+    icon_ = p;
+    changed();
+}
+
+void BevelButton::click()
+{
+    if (on_action)
+        on_action(*this);
+}
+
+void PushButton::set_caption(std::string c)
+{
+    caption_ = std::move(c);
+    changed();
+}
+
+void PushButton::click()
+{
+    if (on_action)
+        on_action(*this);
+}
+
+void CheckBox::set_caption(std::string c)
+{
+    caption_ = std::move(c);
+    changed();
+}
+
+void CheckBox::set_value(bool v)
+{
+    if (v == value_)
+        return;
+    value_ = v;
+    changed();
+    if (on_action)
+        on_action(*this);
+}
+
+void RangeControl::init(int minimum, int maximum, int value)
+{
+    min_ = minimum;
+    max_ = std::max(minimum, maximum);
+    value_ = std::clamp(value, min_, max_);
+}
+
+void RangeControl::set_range(int minimum, int maximum)
+{
+    min_ = minimum;
+    max_ = std::max(minimum, maximum);
+    changed();
+    set_value(value_);
+}
+
+void RangeControl::set_value(int v)
+{
+    v = std::clamp(v, min_, max_);
+    if (v == value_)
+        return;
+    value_ = v;
+    changed();
+    if (on_value_changed)
+        on_value_changed(*this);
+}
+
+bool ScrollBar::key(const std::string&, int code)
+{
+    // Up and down arrows (Mac codes 126 and 125) move by a line, page up/down (116, 121) by a page.
+    switch (code) {
+    case 126: set_value(Value() - LineStep); return true;
+    case 125: set_value(Value() + LineStep); return true;
+    case 116: set_value(Value() - PageStep); return true;
+    case 121: set_value(Value() + PageStep); return true;
+    default: return false;
+    }
+}
+
+void ListBox::AddRow(std::string text)
+{
+    rows_.push_back(std::move(text));
+    changed();
+}
+
+void ListBox::RemoveRow(int row)
+{
+    if (row < 0 || row >= ListCount())
+        return;
+    rows_.erase(rows_.begin() + row);
+    changed();
+    if (index_ == row)
+        set_list_index(-1);
+    else if (index_ > row)
+        index_--; // the same row stays selected; no change event
+}
+
+void ListBox::DeleteAllRows()
+{
+    rows_.clear();
+    scroll_top = 0;
+    changed();
+    set_list_index(-1);
+}
+
+std::string ListBox::List(int row) const
+{
+    if (row < 0 || row >= ListCount())
+        return "";
+    return rows_[row];
+}
+
+void ListBox::set_list_index(int row)
+{
+    if (row < 0 || row >= ListCount())
+        row = -1;
+    if (row == index_)
+        return;
+    index_ = row;
+    changed();
+    if (on_change)
+        on_change(*this);
+}
+
+bool ListBox::key(const std::string& text, int code)
+{
+    if (on_key_down && on_key_down(*this, text))
+        return true;
+    // The list's own handling: arrows move the selection.
+    if (code == 126 && ListCount() > 0) {
+        set_list_index(index_ <= 0 ? 0 : index_ - 1);
+        return true;
+    }
+    if (code == 125 && ListCount() > 0) {
+        set_list_index(std::min(index_ + 1, ListCount() - 1));
+        return true;
+    }
+    return false;
+}
+
+void Canvas::set_backdrop(Picture* p)
+{
+    backdrop_ = p;
+    changed();
+}
+
+void ImageWell::set_image(Picture* p)
+{
+    image_ = p;
+    changed();
+}
+
+void TextArea::set_text(std::string t)
+{
+    text_ = std::move(t);
+    changed();
+}
+
+NotePlayer::NotePlayer(Window& window, ControlKind kind, std::string name, int index)
+    : Control(window, kind, std::move(name), index), player_(sound_output().open_player())
+{
+}
+
+NotePlayer::~NotePlayer() { sound_output().close_player(player_); }
+
+void NotePlayer::PlayNote(int pitch, int velocity)
+{
+    sound_output().play_note(player_, instrument_, pitch, velocity, loop().now());
+}
+
+} // namespace plat

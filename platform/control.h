@@ -1,0 +1,312 @@
+#pragma once
+// Controls: the model of every kind of control a window can hold. Each control keeps its own
+// state; the view only mirrors it. Setting a value or selection in code raises the same change
+// event as the user's change, synchronously, and only when the value really changes.
+#include "platform/graphics.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+class Window;
+
+enum class ControlKind {
+    StaticText,
+    BevelButton,
+    PushButton,
+    CheckBox,
+    Slider,
+    ScrollBar,
+    ListBox,
+    Canvas,
+    ImageWell,
+    PopupArrow,
+    Separator,
+    TextArea,
+    NotePlayer,
+    Timer,
+};
+
+enum class Cursor { Standard, PointingFinger };
+
+struct Font {
+    std::string name = "System"; // "System" the UI font, "geneva" a sans, "Palatino" a serif
+    double size = 0;             // points; 0 means the platform's default size
+    bool bold = false, italic = false, underline = false;
+};
+
+class Control {
+public:
+    Control(Window& window, ControlKind kind, std::string name, int index);
+    virtual ~Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    Window& window() const { return *window_; }
+    ControlKind kind() const { return kind_; }
+    const std::string& name() const { return name_; }
+    int Index() const { return index_; } // -1 outside a control array
+
+    int Left() const { return bounds_.left; }
+    int Top() const { return bounds_.top; }
+    int Width() const { return bounds_.width; }
+    int Height() const { return bounds_.height; }
+    Rect bounds() const { return bounds_; }
+    void set_bounds(Rect r);
+    void set_left(int v) { set_bounds({v, bounds_.top, bounds_.width, bounds_.height}); }
+    void set_top(int v) { set_bounds({bounds_.left, v, bounds_.width, bounds_.height}); }
+
+    bool Visible() const { return visible_; }
+    void set_visible(bool v);
+    bool Enabled() const { return enabled_; }
+    void set_enabled(bool v);
+    Cursor MouseCursor() const { return cursor_; }
+    void set_mouse_cursor(Cursor c);
+    Control* parent() const { return parent_; }
+    void set_parent(Control* p) { parent_ = p; }
+    int TabIndex() const { return tab_index_; }
+    void set_tab_index(int i) { tab_index_ = i; }
+
+    // Shown, and every parent shown too.
+    bool shown() const;
+    // Takes the mouse: it binds a mouse event or is interactive. Others let it reach beneath.
+    bool mouse_opaque() const;
+    virtual bool interactive() const { return false; }
+    virtual bool takes_focus() const { return false; }
+    // A control that is invisible by nature (timer, note player) never draws or hit-tests.
+    virtual bool drawn() const { return true; }
+
+    // Mouse events; any control may bind them.
+    std::function<void(Control&)> on_mouse_enter;
+    std::function<void(Control&)> on_mouse_exit;
+    std::function<void(Control&, int x, int y)> on_mouse_move;
+    std::function<bool(Control&, int x, int y)> on_mouse_down;
+    std::function<void(Control&, int x, int y)> on_mouse_up;
+    std::function<void(Control&)> on_open;
+
+    // The control's own press handling (interactive kinds): a click inside it.
+    virtual void click() {}
+    // A key while it has the focus; true when consumed.
+    virtual bool key(const std::string& /*text*/, int /*code*/) { return false; }
+
+    // Marks the control's rectangle for repainting (its look changed).
+    void changed();
+
+private:
+    Window* window_;
+    ControlKind kind_;
+    std::string name_;
+    int index_;
+    Rect bounds_;
+    bool visible_ = true;
+    bool enabled_ = true;
+    Cursor cursor_ = Cursor::Standard;
+    Control* parent_ = nullptr;
+    int tab_index_ = -1;
+};
+
+class StaticText final : public Control {
+public:
+    using Control::Control;
+    const std::string& Text() const { return text_; }
+    void set_text(std::string t);
+    Font font;
+    Color TextColor;
+    int TextAlign = 0; // 0 left, 1 centred, 2 right
+    bool Multiline = false;
+    void set_text_size(double size);
+
+private:
+    std::string text_;
+};
+
+class BevelButton final : public Control {
+public:
+    using Control::Control;
+    bool interactive() const override { return true; }
+    const std::string& Caption() const { return caption_; }
+    void set_caption(std::string c);
+    Picture* Icon() const { return icon_; }
+    void set_icon(Picture* p);
+    Font font;
+    int IconAlign = 1; // 1 centred, 3 right
+    int Bevel = 0;
+    int CaptionAlign = 3;
+    int CaptionPlacement = 1;
+    std::function<void(BevelButton&)> on_action;
+    void click() override;
+
+private:
+    std::string caption_;
+    Picture* icon_ = nullptr;
+};
+
+class PushButton final : public Control {
+public:
+    using Control::Control;
+    bool interactive() const override { return true; }
+    const std::string& Caption() const { return caption_; }
+    void set_caption(std::string c);
+    Font font;
+    bool Default = false;
+    std::function<void(PushButton&)> on_action;
+    void click() override;
+
+private:
+    std::string caption_;
+};
+
+class CheckBox final : public Control {
+public:
+    using Control::Control;
+    bool interactive() const override { return true; }
+    const std::string& Caption() const { return caption_; }
+    void set_caption(std::string c);
+    Font font;
+    bool Value() const { return value_; }
+    // Raises Action when the value changes.
+    void set_value(bool v);
+    std::function<void(CheckBox&)> on_action;
+    void click() override { set_value(!value_); }
+    // Design-time value: no event.
+    void init_value(bool v) { value_ = v; }
+
+private:
+    std::string caption_;
+    bool value_ = false;
+};
+
+// A slider or a scroll bar: a value held within [Minimum, Maximum].
+class RangeControl : public Control {
+public:
+    using Control::Control;
+    bool interactive() const override { return true; }
+    int Value() const { return value_; }
+    // Clamped to the range first; ValueChanged only when the held value changes.
+    void set_value(int v);
+    int Minimum() const { return min_; }
+    int Maximum() const { return max_; }
+    void set_range(int minimum, int maximum);
+    int LineStep = 1, PageStep = 10;
+    std::function<void(RangeControl&)> on_value_changed;
+    // Design-time values: no event.
+    void init(int minimum, int maximum, int value);
+
+private:
+    int value_ = 0, min_ = 0, max_ = 100;
+};
+
+class Slider final : public RangeControl {
+public:
+    using RangeControl::RangeControl;
+    bool LiveScroll = false;
+};
+
+class ScrollBar final : public RangeControl {
+public:
+    using RangeControl::RangeControl;
+    bool takes_focus() const override { return true; }
+    bool key(const std::string& text, int code) override;
+};
+
+class ListBox final : public Control {
+public:
+    using Control::Control;
+    bool interactive() const override { return true; }
+    bool takes_focus() const override { return true; }
+    void AddRow(std::string text);
+    void RemoveRow(int row);
+    void DeleteAllRows();
+    int ListCount() const { return int(rows_.size()); }
+    // The row's text, or "" for a row that does not exist.
+    std::string List(int row) const;
+    int ListIndex() const { return index_; }
+    // A row that does not exist selects nothing (-1). Change only when the selection changes.
+    void set_list_index(int row);
+    const std::vector<std::string>& rows() const { return rows_; }
+    Font font;
+    std::function<void(ListBox&)> on_change;
+    std::function<void(ListBox&)> on_double_click;
+    std::function<bool(ListBox&, const std::string& key)> on_key_down;
+    bool key(const std::string& text, int code) override;
+    // Scroll position, first row shown (the view keeps it).
+    int scroll_top = 0;
+
+private:
+    std::vector<std::string> rows_;
+    int index_ = -1;
+};
+
+class Window;
+class Canvas final : public Control {
+public:
+    using Control::Control;
+    Picture* Backdrop() const { return backdrop_; }
+    void set_backdrop(Picture* p);
+    bool EraseBackground = true;
+    // Paint(g) with g's origin at the canvas; runs in the window's repaint pass.
+    std::function<void(Canvas&, Graphics& g)> on_paint;
+
+private:
+    Picture* backdrop_ = nullptr;
+};
+
+class ImageWell final : public Control {
+public:
+    using Control::Control;
+    Picture* Image() const { return image_; }
+    void set_image(Picture* p);
+
+private:
+    Picture* image_ = nullptr;
+};
+
+class PopupArrow final : public Control {
+public:
+    using Control::Control;
+    int Facing = 0; // 0 right, 1 left
+};
+
+class Separator final : public Control {
+public:
+    using Control::Control;
+};
+
+class TextArea final : public Control {
+public:
+    using Control::Control;
+    bool takes_focus() const override { return true; }
+    const std::string& Text() const { return text_; }
+    void set_text(std::string t);
+    Font font;
+    Color TextColor;
+    Color BackColor{255, 255, 255};
+    bool Border = true;
+    bool ReadOnly = true;
+    // Kept at the same distance from each window edge when the window is resized.
+    bool lock_edges = true;
+
+private:
+    std::string text_;
+};
+
+// An invisible control that plays notes on the sound output.
+class NotePlayer final : public Control {
+public:
+    NotePlayer(Window& window, ControlKind kind, std::string name, int index);
+    ~NotePlayer() override;
+    bool drawn() const override { return false; }
+    int Instrument() const { return instrument_; }
+    void set_instrument(int program) { instrument_ = program; }
+    void PlayNote(int pitch, int velocity);
+    int player_id() const { return player_; }
+
+private:
+    int player_;
+    int instrument_ = 1;
+};
+
+} // namespace plat

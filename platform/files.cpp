@@ -1,0 +1,277 @@
+#include "platform/files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace plat {
+
+bool FolderItem::Exists() const
+{
+    std::error_code ec;
+    return valid() && fs::exists(fs::symlink_status(path_, ec)) && !ec;
+}
+
+bool FolderItem::Directory() const
+{
+    std::error_code ec;
+    return valid() && fs::is_directory(path_, ec);
+}
+
+bool FolderItem::regular_file() const
+{
+    std::error_code ec;
+    return valid() && fs::is_regular_file(path_, ec);
+}
+
+std::vector<FolderItem> FolderItem::items() const
+{
+    std::vector<FolderItem> out;
+    std::error_code ec;
+    if (!Directory())
+        return out;
+    for (fs::directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec))
+        out.emplace_back(it->path());
+    // A fixed order the user can predict: by name ignoring case, then by code point.
+    auto lower = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+        return s;
+    };
+    std::sort(out.begin(), out.end(), [&](const FolderItem& a, const FolderItem& b) {
+        auto la = lower(a.Name()), lb = lower(b.Name());
+        return la != lb ? la < lb : a.Name() < b.Name();
+    });
+    return out;
+}
+
+int FolderItem::Count() const { return int(items().size()); }
+
+FolderItem FolderItem::Item(int i) const
+{
+    auto all = items();
+    if (i < 1 || i > int(all.size()))
+        return {};
+    return all[i - 1];
+}
+
+namespace folders {
+namespace {
+fs::path& app_root()
+{
+    static fs::path p;
+    return p;
+}
+fs::path& prefs_root()
+{
+    static fs::path p;
+    return p;
+}
+fs::path executable_folder()
+{
+    std::error_code ec;
+    auto exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path() : exe.parent_path();
+}
+} // namespace
+
+FolderItem application()
+{
+    if (app_root().empty())
+        app_root() = executable_folder().parent_path();
+    return FolderItem(app_root());
+}
+
+FolderItem applications() { return application().Parent(); }
+FolderItem resources() { return application().Child("Resources"); }
+
+FolderItem preferences()
+{
+    fs::path p = prefs_root();
+    if (p.empty()) {
+        const char* xdg = std::getenv("XDG_CONFIG_HOME");
+        if (xdg && *xdg) {
+            p = xdg;
+        } else {
+            const char* home = std::getenv("HOME");
+            p = fs::path(home && *home ? home : ".") / ".config";
+        }
+    }
+    std::error_code ec;
+    fs::create_directories(p, ec);
+    return FolderItem(p);
+}
+
+FolderItem get(const std::string& path)
+{
+    if (path.empty())
+        return {};
+    fs::path p(path);
+    return p.is_absolute() ? FolderItem(p) : application().Child(path);
+}
+
+void set_application(fs::path p) { app_root() = std::move(p); }
+void set_preferences(fs::path p) { prefs_root() = std::move(p); }
+} // namespace folders
+
+namespace {
+// Reads a regular file without ever blocking on a FIFO or device.
+std::optional<std::vector<uint8_t>> read_regular(const fs::path& p)
+{
+    int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::vector<uint8_t> data;
+    uint8_t buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        data.insert(data.end(), buf, buf + n);
+    }
+    ::close(fd);
+    return data;
+}
+} // namespace
+
+bool write_file_atomically(const fs::path& target, const std::vector<uint8_t>& bytes)
+{
+    std::error_code ec;
+    if (fs::is_directory(target, ec))
+        return false;
+    fs::path tmp = target;
+    tmp += ".part-" + std::to_string(::getpid());
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            fs::remove(tmp, ec);
+            return false;
+        }
+    }
+    fs::rename(tmp, target, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<BinaryStream> BinaryStream::Open(const FolderItem& f)
+{
+    if (!f.valid())
+        return nullptr;
+    auto data = read_regular(f.path());
+    if (!data)
+        return nullptr;
+    std::unique_ptr<BinaryStream> s(new BinaryStream());
+    s->data_ = std::move(*data);
+    return s;
+}
+
+std::unique_ptr<BinaryStream> BinaryStream::Create(const FolderItem& f, const FileType&)
+{
+    if (!f.valid() || f.Directory())
+        return nullptr;
+    std::error_code ec;
+    auto parent = f.path().parent_path();
+    if (!parent.empty() && !fs::is_directory(parent, ec))
+        return nullptr;
+    std::unique_ptr<BinaryStream> s(new BinaryStream());
+    s->writing_ = true;
+    s->target_ = f.path();
+    return s;
+}
+
+BinaryStream::~BinaryStream()
+{
+    // A stream dropped without Close was not finished: the old file stays as it was.
+}
+
+int BinaryStream::ReadByte()
+{
+    if (pos_ >= data_.size()) {
+        pos_++;
+        return 0;
+    }
+    return data_[pos_++];
+}
+
+int32_t BinaryStream::ReadLong()
+{
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v = (v << 8) | uint32_t(ReadByte());
+    return int32_t(v);
+}
+
+void BinaryStream::WriteByte(int v)
+{
+    if (pos_ >= data_.size())
+        data_.resize(pos_ + 1);
+    data_[pos_++] = uint8_t(v & 0xff);
+}
+
+void BinaryStream::WriteLong(int32_t v)
+{
+    uint32_t u = uint32_t(v);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        WriteByte(int((u >> shift) & 0xff));
+}
+
+bool BinaryStream::Close()
+{
+    if (closed_)
+        return !failed_;
+    closed_ = true;
+    if (writing_)
+        failed_ = !write_file_atomically(target_, data_);
+    return !failed_;
+}
+
+std::unique_ptr<TextInputStream> TextInputStream::Open(const FolderItem& f)
+{
+    if (!f.valid())
+        return nullptr;
+    auto data = read_regular(f.path());
+    if (!data)
+        return nullptr;
+    std::unique_ptr<TextInputStream> s(new TextInputStream());
+    s->text_.assign(data->begin(), data->end());
+    return s;
+}
+
+std::string TextInputStream::ReadLine()
+{
+    if (pos_ >= text_.size())
+        return "";
+    auto end = text_.find_first_of("\r\n", pos_);
+    std::string line = text_.substr(pos_, end == std::string::npos ? std::string::npos : end - pos_);
+    if (end == std::string::npos) {
+        pos_ = text_.size();
+    } else {
+        pos_ = end + 1;
+        if (text_[end] == '\r' && pos_ < text_.size() && text_[pos_] == '\n')
+            ++pos_;
+    }
+    return line;
+}
+
+} // namespace plat

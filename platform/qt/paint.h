@@ -1,0 +1,93 @@
+#pragma once
+// Drawing a model window: background, backdrop, every shown control in creation order clipped to
+// its bounds, then the window's drawing surface over everything. Every control is drawn here (none
+// is a Qt child widget), so creation order is exactly the stacking order. The geometry helpers
+// are shared with the input handling, so a thumb is grabbed where it is drawn.
+#include "platform/window.h"
+
+#include <QFont>
+#include <QRect>
+#include <QStyleOptionSlider>
+
+#include <map>
+#include <optional>
+
+class QPainter;
+class QStyle;
+class QTextDocument;
+
+namespace plat::qt {
+
+// What the view knows about a window beyond the model: the look of a press in progress and the
+// scroll positions the model does not keep.
+struct Interaction {
+    const Control* pressed = nullptr; // an interactive control under the pressed button
+    bool pressed_inside = false;      // the pointer is still over it
+    int pressed_part = 0;             // the QStyle::SubControl of a scroll bar under the press
+    QPoint pointer{-1, -1};           // the last pointer position over the window
+    // A slider or scroll-bar thumb being dragged: the value it shows until the release.
+    std::optional<int> drag_value;
+    int grab_offset = 0;              // pointer to thumb edge, along the thumb's axis
+    // A scroll bar the view itself runs (list box, text area) while its thumb is dragged.
+    const Control* scrolling = nullptr;
+    std::map<const Control*, int> text_scroll; // text areas: pixels scrolled
+};
+
+// One Fusion style for every window, whatever the desktop's style, so the look is the same
+// everywhere and the geometry the tests see is the geometry users see.
+QStyle& style();
+
+// "System" the UI font, "geneva" a sans, "Palatino" a serif; n points drawn n pixels high.
+QFont qfont(const Font& f);
+
+// ---- geometry shared by drawing and input (control-local coordinates)
+
+// A slider or a scroll bar as the style draws and hit-tests it.
+struct Bar {
+    QStyleOptionSlider opt; // its rect starts at (0, 0): the style draws some parts from there
+    QPoint origin;          // where the bar lies in its control
+    bool scroll_bar = false;
+    // The part at a local point (a QStyle::SubControl).
+    int part_at(QPoint local) const;
+    // The pointer's distance from the thumb's leading edge along the bar.
+    int grab_offset(QPoint local) const;
+    // The value the thumb shows when the pointer is at local with that grab offset.
+    int value_at(QPoint local, int offset) const;
+    void draw(QPainter& p) const;
+};
+
+Bar range_bar(const RangeControl& c, const Interaction* ix);
+
+struct ListLayout {
+    int row_height = 16;
+    int visible_rows = 1;            // whole rows that fit
+    QRect rows;                      // where the rows are drawn
+    std::optional<QRect> scroll_bar; // shown only when the rows do not fit
+    int max_scroll = 0;
+};
+ListLayout list_layout(const ListBox& l);
+// The list's first shown row, within what its rows allow.
+int list_scroll(const ListBox& l, const Interaction* ix);
+Bar list_bar(const ListBox& l, const ListLayout& lay, const Interaction* ix);
+
+struct TextLayout {
+    QRect text;       // the text's viewport inside the border
+    QRect scroll_bar; // always shown
+    int max_scroll = 0;
+};
+// The laid-out document of a text area, kept until its text, font or width change.
+QTextDocument& text_document(const TextArea& t, int width);
+TextLayout text_layout(const TextArea& t);
+int text_scroll(const TextArea& t, const TextLayout& lay, const Interaction* ix);
+Bar text_bar(const TextArea& t, const TextLayout& lay, const Interaction* ix);
+
+// The topmost control the model gives the mouse to at (x, y), as the model hit-tests.
+Control* model_hit(const Window& w, int x, int y);
+// The topmost drawn control at (x, y) that the mouse reaches, counting text areas too: they scroll
+// under the wheel and their bars take presses, though the model routes nothing to them.
+Control* view_hit(const Window& w, int x, int y);
+
+// Paints the whole content area of w at (0, 0).
+void paint_window(QPainter& p, const Window& w, const Interaction* ix);
+
+} // namespace plat::qt

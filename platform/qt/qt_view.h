@@ -1,0 +1,81 @@
+#pragma once
+// The Qt 6 Widgets view of the platform model. The model stays the one source of truth: the view
+// drives its event loop with the real clock, mirrors its windows after every model event, paints
+// them from the model's state and reports raw input back. main() uses it like this:
+//
+//     plat::qt::prefer_x11();
+//     QApplication qa(argc, argv);
+//     const QStringList files = plat::qt::command_line_files();
+//     if (plat::qt::forward_to_running_instance(files))
+//         return 0;                  // the running instance took the files or a reopen
+//     plat::qt::QtView view;         // pictures, dialogs and screen metrics are real from here
+//     ... the program's start-up glue: file types, App, menu bar, handlers, default window ...
+//     return view.run(plat::qt::folder_items(files));
+#include "platform/application.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class QApplication;
+class QWidget;
+
+namespace plat::qt {
+
+class ViewCore;
+
+// Before the QApplication exists: under Wayland with an X server at hand, run on X11, where
+// windows can be placed where the program puts them.
+void prefer_x11();
+
+// A QApplication for tests and tools (offscreen when no display is set); the existing one if any.
+QApplication& ensure_app();
+
+// The files named on the command line, as absolute paths.
+QStringList command_line_files();
+std::vector<FolderItem> folder_items(const QStringList& paths);
+
+// The per-user single-instance server. When another instance is running, hands it these files
+// (or a reopen when there are none) and returns true: the caller should exit. Otherwise this
+// process becomes the instance that listens, and false is returned. server_name is for tests.
+bool forward_to_running_instance(const QStringList& files, const QString& server_name = {});
+
+class QtView final : public ViewPort {
+public:
+    // Needs the QApplication. Installs the picture decoder, the dialog port, the screen metrics
+    // and the driver of the model's event loop.
+    QtView();
+    ~QtView() override;
+    QtView(const QtView&) = delete;
+    QtView& operator=(const QtView&) = delete;
+
+    // Starts the application (App Open), delivers the launch event once, runs the Qt event loop
+    // until the model's quit sequence has run, and gives the exit code. Quits on SIGTERM, SIGINT,
+    // SIGHUP and session end through the model's quit event.
+    int run(const std::vector<FolderItem>& launch_files);
+
+    // Mirrors the model now; it also runs after every model event.
+    void sync();
+
+    // The widget showing a window's content area, or nothing while the window was never shown.
+    QWidget* content_widget(const Window& w) const;
+    // The top-level widget of a window (content area plus any menu bar), or nothing.
+    QWidget* window_widget(const Window& w) const;
+
+    // ---- ViewPort
+    void exit_loop() override;
+    void window_destroyed(Window& w) override;
+
+private:
+    std::unique_ptr<ViewCore> core_;
+};
+
+// A window's content area as the view shows it (without menu bar or frame), rendered offscreen.
+// Works for hidden windows too.
+QImage grab_window(const Window& w);
+bool save_screenshot(const Window& w, const QString& path);
+
+} // namespace plat::qt

@@ -1,0 +1,105 @@
+// One running instance per user. A second start of the program hands its files (or a reopen) to
+// the first over a local socket and exits: the Linux stand-in for the Mac's open-documents and
+// reopen events sent to a running application.
+#include "platform/qt/qt_view.h"
+
+#include <QCoreApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <unistd.h>
+
+namespace plat::qt {
+
+namespace {
+
+// The message: "reopen" or "open", one absolute path per line, then an empty line.
+QByteArray message_for(const QStringList& files)
+{
+    QByteArray m = files.isEmpty() ? QByteArrayLiteral("reopen\n") : QByteArrayLiteral("open\n");
+    for (const QString& f : files)
+        m += f.toUtf8() + '\n';
+    return m + '\n';
+}
+
+void deliver(const QByteArray& message)
+{
+    QList<QByteArray> lines = message.split('\n');
+    if (lines.isEmpty())
+        return;
+    if (lines.front() == "reopen") {
+        app().deliver_reopen();
+        return;
+    }
+    if (lines.front() != "open")
+        return;
+    std::vector<FolderItem> files;
+    for (int i = 1; i < lines.size() && !lines[i].isEmpty(); ++i)
+        files.emplace_back(std::filesystem::path(QString::fromUtf8(lines[i]).toStdString()));
+    if (!files.empty())
+        app().deliver_open_documents(files);
+}
+
+bool send(const QString& name, const QByteArray& message)
+{
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(1000))
+        return false;
+    socket.write(message);
+    socket.waitForBytesWritten(2000);
+    socket.disconnectFromServer();
+    return true;
+}
+
+void serve(QLocalServer* server)
+{
+    QObject::connect(server, &QLocalServer::newConnection, server, [server] {
+        while (QLocalSocket* s = server->nextPendingConnection()) {
+            auto buffer = std::make_shared<QByteArray>();
+            auto done = std::make_shared<bool>(false);
+            auto take = [s, buffer, done] {
+                *buffer += s->readAll();
+                if (!*done && buffer->endsWith("\n\n")) {
+                    *done = true;
+                    deliver(*buffer);
+                    s->disconnectFromServer();
+                }
+            };
+            QObject::connect(s, &QLocalSocket::readyRead, s, take);
+            QObject::connect(s, &QLocalSocket::disconnected, s, [s, take] {
+                take();
+                s->deleteLater();
+            });
+            take();
+        }
+    });
+}
+
+} // namespace
+
+bool forward_to_running_instance(const QStringList& files, const QString& server_name)
+{
+    const QString name = server_name.isEmpty() ? QStringLiteral("aerolune-%1").arg(::getuid()) : server_name;
+    const QByteArray message = message_for(files);
+    if (send(name, message))
+        return true;
+    auto* server = new QLocalServer(QCoreApplication::instance());
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(name)) {
+        // Either another instance has just started listening, or one died and left its name.
+        if (send(name, message)) {
+            delete server;
+            return true;
+        }
+        QLocalServer::removeServer(name);
+        if (!server->listen(name)) {
+            delete server;
+            return false; // run on without the server rather than not at all
+        }
+    }
+    serve(server);
+    return false;
+}
+
+} // namespace plat::qt

@@ -1,0 +1,668 @@
+#include "platform/qt/window_widget.h"
+
+#include "platform/application.h"
+#include "platform/event_loop.h"
+#include "platform/qt/keys.h"
+#include "platform/qt/menus.h"
+#include "platform/qt/view_core.h"
+#include "platform/system.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QStyle>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <climits>
+
+namespace plat::qt {
+
+namespace {
+
+// Wheel notches scroll three rows or lines, as on the Mac.
+constexpr int wheel_rows = 3;
+
+Qt::WindowFlags flags_for(const Window& w)
+{
+    const WindowSpec& s = w.spec();
+    Qt::WindowFlags f;
+    switch (w.frame()) {
+    case Frame::MovableModal: f = Qt::Dialog; break;
+    case Frame::Floating: f = Qt::Tool | Qt::WindowStaysOnTopHint; break;
+    case Frame::ShadowedBox: return Qt::Window | Qt::FramelessWindowHint;
+    case Frame::Document:
+    case Frame::Textured: f = Qt::Window; break;
+    }
+    f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (s.close_button)
+        f |= Qt::WindowCloseButtonHint;
+    if (s.minimize_button && w.frame() != Frame::Floating)
+        f |= Qt::WindowMinimizeButtonHint;
+    if (s.maximize_button && s.resizable)
+        f |= Qt::WindowMaximizeButtonHint;
+    return f;
+}
+
+// The topmost shown window other than w that is not floating: the one w was shown over.
+const Window* window_below(const Window& w)
+{
+    const auto& ws = app().windows();
+    for (auto it = ws.rbegin(); it != ws.rend(); ++it)
+        if (it->get() != &w && (*it)->Visible() && !(*it)->floating())
+            return it->get();
+    return nullptr;
+}
+
+QScreen* screen_of(const Window& w)
+{
+    QScreen* s = QGuiApplication::screenAt(QPoint(w.Left() + w.Width() / 2, w.Top() + w.Height() / 2));
+    return s ? s : QGuiApplication::primaryScreen();
+}
+
+QRect available(QScreen* s)
+{
+    return s ? s->availableGeometry() : QRect(screen().AvailableLeft, screen().AvailableTop,
+                                              screen().AvailableWidth, screen().AvailableHeight);
+}
+
+QPoint centred(const QRect& area, int width, int height)
+{
+    return {area.left() + (area.width() - width) / 2, area.top() + (area.height() - height) / 2};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- WindowWidget
+
+WindowWidget::WindowWidget(ViewCore& core, std::shared_ptr<Window> w)
+    : QWidget(nullptr, flags_for(*w)), core_(core), window_(w), raw_(w.get())
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    // A floating window never takes the activation from the front window.
+    if (w->floating())
+        setAttribute(Qt::WA_ShowWithoutActivating, true);
+    if (w->frame() == Frame::MovableModal)
+        setWindowModality(Qt::ApplicationModal);
+    content_ = new ContentWidget(*this, core);
+    setFocusProxy(content_);
+}
+
+int WindowWidget::menu_height() const
+{
+    if (!menu_bar_ || menu_bar_->isNativeMenuBar())
+        return 0;
+    return menu_bar_->sizeHint().height();
+}
+
+QPoint WindowWidget::content_origin() const { return geometry().topLeft() + QPoint(0, menu_height()); }
+
+void WindowWidget::layout_children()
+{
+    const int mbh = menu_height();
+    if (menu_bar_)
+        menu_bar_->setGeometry(0, 0, width(), mbh);
+    content_->setGeometry(0, mbh, width(), std::max(0, height() - mbh));
+}
+
+void WindowWidget::update_from_model(bool menus_changed)
+{
+    Window* w = model();
+    if (!w)
+        return;
+    const bool changed = w->revision() != revision_;
+    const bool want_bar = w->MenuBarVisible() && w->frame() != Frame::ShadowedBox;
+    if (!changed && !(menus_changed && menu_bar_) && want_bar == (menu_bar_ != nullptr))
+        return;
+    revision_ = w->revision();
+
+    if (want_bar && !menu_bar_) {
+        menu_bar_ = new QMenuBar(this);
+#ifndef Q_OS_MACOS
+        // Linux has no global menu bar: each window carries the bar above its content area.
+        menu_bar_->setNativeMenuBar(false);
+#endif
+        fill_menus(*menu_bar_, app().menu_bar(), core_.menu_hooks());
+        menu_bar_->show();
+    } else if (!want_bar && menu_bar_) {
+        delete menu_bar_;
+        menu_bar_ = nullptr;
+    } else if (menu_bar_ && menus_changed) {
+        fill_menus(*menu_bar_, app().menu_bar(), core_.menu_hooks());
+    }
+
+    const QString title = QString::fromStdString(w->Title());
+    if (title != title_) {
+        title_ = title;
+        setWindowTitle(title);
+    }
+    if (w->Visible() && !shown_once_)
+        place();
+    apply_geometry();
+    content_->setCursor(w->cursor() == Cursor::PointingFinger ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    keep_selections_in_view();
+    content_->update();
+}
+
+void WindowWidget::place()
+{
+    Window& w = *model();
+    QPoint pos(w.Left(), w.Top());
+    if (!w.placed_by_code()) {
+        const Window* below = window_below(w);
+        switch (w.placement()) {
+        case Placement::Default: break;
+        case Placement::MainScreen: pos = centred(available(QGuiApplication::primaryScreen()), w.Width(), w.Height()); break;
+        case Placement::OverParent:
+            pos = below ? centred(QRect(below->Left(), below->Top(), below->Width(), below->Height()), w.Width(), w.Height())
+                        : centred(available(QGuiApplication::primaryScreen()), w.Width(), w.Height());
+            break;
+        case Placement::ParentScreen:
+            pos = centred(available(below ? screen_of(*below) : QGuiApplication::primaryScreen()), w.Width(), w.Height());
+            break;
+        }
+    }
+    // The model learns where the window went; a code placement raises no Moved.
+    if (pos != QPoint(w.Left(), w.Top()))
+        w.set_position(pos.x(), pos.y());
+    revision_ = w.revision();
+}
+
+void WindowWidget::apply_geometry()
+{
+    Window& w = *model();
+    const int mbh = menu_height();
+    const QSize size(w.Width(), w.Height() + mbh);
+    if (!w.spec().resizable) {
+        if (minimumSize() != size || maximumSize() != size)
+            setFixedSize(size);
+    } else {
+        setMinimumSize(w.spec().min_width, w.spec().min_height + mbh);
+        setMaximumSize(std::max(w.spec().max_width, w.spec().min_width), std::max(w.spec().max_height, w.spec().min_height) + mbh);
+    }
+    const QPoint pos(w.Left(), w.Top());
+    if (pos != applied_pos_ || size != applied_size_) {
+        applied_pos_ = pos;
+        applied_size_ = size;
+        pending_moves_.push_back(pos);
+        if (pending_moves_.size() > 8)
+            pending_moves_.pop_front();
+        // geometry() is the area inside the frame: its top is the menu bar's, then the content.
+        setGeometry(QRect(pos - QPoint(0, mbh), size));
+    }
+    layout_children();
+}
+
+void WindowWidget::keep_selections_in_view()
+{
+    for (const auto& c : model()->controls()) {
+        auto* l = dynamic_cast<ListBox*>(c.get());
+        if (!l)
+            continue;
+        const ListLayout lay = list_layout(*l);
+        l->scroll_top = std::clamp(l->scroll_top, 0, lay.max_scroll);
+        auto [it, fresh] = shown_selection_.try_emplace(l, l->ListIndex());
+        if (!fresh && it->second == l->ListIndex())
+            continue;
+        it->second = l->ListIndex();
+        // A selection moved by keys or by code scrolls into view; the user's own scrolling stays.
+        const int row = l->ListIndex();
+        if (row >= 0 && row < l->scroll_top)
+            l->scroll_top = row;
+        else if (row >= l->scroll_top + lay.visible_rows)
+            l->scroll_top = std::clamp(row - lay.visible_rows + 1, 0, lay.max_scroll);
+    }
+}
+
+void WindowWidget::show_from_model()
+{
+    shown_once_ = true;
+    show();
+    content_->setFocus(Qt::OtherFocusReason);
+}
+
+void WindowWidget::moveEvent(QMoveEvent* e)
+{
+    QWidget::moveEvent(e);
+    Window* w = model();
+    if (!w || !isVisible())
+        return;
+    const QPoint at = content_origin();
+    auto it = std::find(pending_moves_.begin(), pending_moves_.end(), at);
+    if (it != pending_moves_.end()) {
+        // Where we put it ourselves: not a move by the user.
+        pending_moves_.erase(pending_moves_.begin(), it + 1);
+        return;
+    }
+    if (at == QPoint(w->Left(), w->Top()))
+        return;
+    applied_pos_ = at;
+    QPointer<WindowWidget> self(this);
+    core_.input([self, at] {
+        if (self && self->model())
+            self->model()->user_moved(at.x(), at.y());
+    });
+}
+
+void WindowWidget::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    layout_children();
+    Window* w = model();
+    if (!w || !isVisible() || !w->spec().resizable)
+        return;
+    const QSize content = content_->size();
+    if (content == QSize(w->Width(), w->Height()))
+        return;
+    applied_size_ = size();
+    QPointer<WindowWidget> self(this);
+    core_.input([self, content] {
+        Window* w = self ? self->model() : nullptr;
+        if (!w)
+            return;
+        loop().dispatch([&] {
+            const int dw = content.width() - w->Width(), dh = content.height() - w->Height();
+            w->set_size(content.width(), content.height());
+            // A text area locked to the window's edges grows with it.
+            for (const auto& c : w->controls())
+                if (auto* t = dynamic_cast<TextArea*>(c.get()); t && t->lock_edges)
+                    t->set_bounds({t->Left(), t->Top(), t->Width() + dw, t->Height() + dh});
+        });
+    });
+}
+
+void WindowWidget::closeEvent(QCloseEvent* e)
+{
+    // The model decides: its Close runs and the window goes when the model destroys it.
+    e->ignore();
+    QPointer<WindowWidget> self(this);
+    core_.input([self] {
+        if (self && self->model())
+            self->model()->user_close();
+    });
+}
+
+bool WindowWidget::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        core_.window_activated(this);
+    return QWidget::event(e);
+}
+
+// ---------------------------------------------------------------- ContentWidget
+
+ContentWidget::ContentWidget(WindowWidget& owner, ViewCore& core) : QWidget(&owner), owner_(owner), core_(core)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+}
+
+Window* ContentWidget::model() const { return owner_.model(); }
+
+void ContentWidget::paintEvent(QPaintEvent*)
+{
+    Window* w = model();
+    if (!w)
+        return;
+    QPainter p(this);
+    paint_window(p, *w, &ix_);
+}
+
+void ContentWidget::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!model())
+        return;
+    const QPoint at(int(std::floor(e->position().x())), int(std::floor(e->position().y())));
+    ix_.pointer = at;
+    drag(at);
+    refresh_hovered_bar(at);
+    core_.input_if_free([&] {
+        if (Window* w = model())
+            w->pointer_move(at.x(), at.y());
+    });
+}
+
+void ContentWidget::refresh_hovered_bar(QPoint at)
+{
+    // Bars light the part under the pointer; the model only knows which control is hovered.
+    const Control* c = view_hit(*model(), at.x(), at.y());
+    const bool has_bar = c && (c->kind() == ControlKind::Slider || c->kind() == ControlKind::ScrollBar ||
+                               c->kind() == ControlKind::ListBox || c->kind() == ControlKind::TextArea);
+    if (!has_bar)
+        c = nullptr;
+    if (c)
+        update(QRect(c->Left(), c->Top(), c->Width(), c->Height()));
+    if (hovered_bar_ && hovered_bar_ != c)
+        update(QRect(hovered_bar_->Left(), hovered_bar_->Top(), hovered_bar_->Width(), hovered_bar_->Height()));
+    hovered_bar_ = c;
+}
+
+bool ContentWidget::focusNextPrevChild(bool)
+{
+    // Tab is a key for the program, not a move between Qt widgets.
+    return false;
+}
+
+void ContentWidget::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    press(QPoint(int(std::floor(e->position().x())), int(std::floor(e->position().y()))), false);
+}
+
+void ContentWidget::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    press(QPoint(int(std::floor(e->position().x())), int(std::floor(e->position().y()))), true);
+}
+
+void ContentWidget::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    release(QPoint(int(std::floor(e->position().x())), int(std::floor(e->position().y()))));
+}
+
+void ContentWidget::press(QPoint at, bool double_click)
+{
+    core_.pointer_pressed();
+    if (!model() || !ViewCore::model_free())
+        return;
+    ix_.pressed = nullptr;
+    ix_.pressed_inside = false;
+    ix_.pressed_part = 0;
+    ix_.drag_value.reset();
+    ix_.scrolling = nullptr;
+    ix_.pointer = at;
+
+    core_.input([&] {
+        Window* w = model();
+        if (!w)
+            return;
+        // A text area's scroll bar is the view's own: the model routes nothing to text areas.
+        Control* top = view_hit(*w, at.x(), at.y());
+        if (top && top->kind() == ControlKind::TextArea && top->Enabled()) {
+            auto& t = static_cast<TextArea&>(*top);
+            const QPoint local = at - QPoint(t.Left(), t.Top());
+            const TextLayout lay = text_layout(t);
+            if (lay.scroll_bar.contains(local)) {
+                press_view_bar(t, text_bar(t, lay, &ix_), local);
+                return;
+            }
+        }
+        loop().dispatch([&] {
+            // A click in a background window brings it to the front first.
+            if (!w->floating() && app().active_window() != w)
+                w->user_activate();
+            Control* target = model_hit(*w, at.x(), at.y());
+            w->pointer_press(at.x(), at.y());
+            if (!target || !target->Enabled() || !target->shown() || !target->interactive())
+                return;
+            press_control(*target, at - QPoint(target->Left(), target->Top()), double_click);
+        });
+    });
+    update();
+}
+
+void ContentWidget::press_control(Control& target, QPoint local, bool double_click)
+{
+    switch (target.kind()) {
+    case ControlKind::ListBox: {
+        auto& l = static_cast<ListBox&>(target);
+        const ListLayout lay = list_layout(l);
+        if (lay.scroll_bar && lay.scroll_bar->contains(local)) {
+            press_view_bar(l, list_bar(l, lay, &ix_), local);
+            return;
+        }
+        int row = -1;
+        if (lay.rows.contains(local))
+            row = list_scroll(l, &ix_) + (local.y() - lay.rows.top()) / lay.row_height;
+        if (row >= l.ListCount())
+            row = -1;
+        l.set_list_index(row);
+        if (double_click && row >= 0 && l.on_double_click)
+            l.on_double_click(l);
+        return;
+    }
+    case ControlKind::Slider:
+    case ControlKind::ScrollBar: {
+        auto& r = static_cast<RangeControl&>(target);
+        const Bar bar = range_bar(r, nullptr);
+        const int part = bar.part_at(local);
+        ix_.pressed = &r;
+        ix_.pressed_inside = true;
+        ix_.pressed_part = part;
+        if (!bar.scroll_bar) {
+            // A click on the track takes the thumb there; the value comes on release.
+            ix_.pressed_part = QStyle::SC_SliderHandle;
+            ix_.grab_offset = bar.grab_offset(part == QStyle::SC_SliderHandle ? local : QPoint(-1, -1));
+            ix_.drag_value = bar.value_at(local, ix_.grab_offset);
+            if (part == QStyle::SC_SliderHandle)
+                ix_.drag_value = r.Value();
+            return;
+        }
+        switch (part) {
+        case QStyle::SC_ScrollBarSlider:
+            ix_.grab_offset = bar.grab_offset(local);
+            ix_.drag_value = r.Value();
+            break;
+        case QStyle::SC_ScrollBarAddLine: r.set_value(r.Value() + r.LineStep); break;
+        case QStyle::SC_ScrollBarSubLine: r.set_value(r.Value() - r.LineStep); break;
+        case QStyle::SC_ScrollBarAddPage: r.set_value(r.Value() + r.PageStep); break;
+        case QStyle::SC_ScrollBarSubPage: r.set_value(r.Value() - r.PageStep); break;
+        default: break;
+        }
+        return;
+    }
+    default:
+        // Buttons and check boxes act on a release inside them; the model does that.
+        ix_.pressed = &target;
+        ix_.pressed_inside = true;
+        return;
+    }
+}
+
+void ContentWidget::press_view_bar(Control& c, const Bar& bar, QPoint local)
+{
+    const int part = bar.part_at(local);
+    ix_.scrolling = &c;
+    ix_.pressed_part = part;
+    if (part == QStyle::SC_ScrollBarSlider) {
+        ix_.grab_offset = bar.grab_offset(local);
+        ix_.drag_value = bar.opt.sliderValue;
+    } else {
+        step_view_bar(c, part);
+    }
+}
+
+void ContentWidget::step_view_bar(Control& c, int part)
+{
+    int value = 0, line = 1, page = 1;
+    if (c.kind() == ControlKind::ListBox) {
+        auto& l = static_cast<ListBox&>(c);
+        value = list_scroll(l, &ix_);
+        page = list_layout(l).visible_rows;
+    } else {
+        auto& t = static_cast<TextArea&>(c);
+        const TextLayout lay = text_layout(t);
+        const Bar bar = text_bar(t, lay, &ix_);
+        value = bar.opt.sliderValue;
+        line = bar.opt.singleStep;
+        page = bar.opt.pageStep;
+    }
+    switch (part) {
+    case QStyle::SC_ScrollBarAddLine: value += line; break;
+    case QStyle::SC_ScrollBarSubLine: value -= line; break;
+    case QStyle::SC_ScrollBarAddPage: value += page; break;
+    case QStyle::SC_ScrollBarSubPage: value -= page; break;
+    default: return;
+    }
+    set_view_scroll(c, value);
+}
+
+void ContentWidget::set_view_scroll(Control& c, int value)
+{
+    if (c.kind() == ControlKind::ListBox) {
+        auto& l = static_cast<ListBox&>(c);
+        l.scroll_top = std::clamp(value, 0, list_layout(l).max_scroll);
+    } else {
+        auto& t = static_cast<TextArea&>(c);
+        ix_.text_scroll[&t] = std::clamp(value, 0, text_layout(t).max_scroll);
+    }
+    update();
+}
+
+void ContentWidget::drag(QPoint at)
+{
+    if (ix_.scrolling && ix_.drag_value) {
+        Control& c = const_cast<Control&>(*ix_.scrolling);
+        const QPoint local = at - QPoint(c.Left(), c.Top());
+        if (c.kind() == ControlKind::ListBox) {
+            auto& l = static_cast<ListBox&>(c);
+            ix_.drag_value = list_bar(l, list_layout(l), &ix_).value_at(local, ix_.grab_offset);
+        } else {
+            auto& t = static_cast<TextArea&>(c);
+            const TextLayout lay = text_layout(t);
+            ix_.drag_value = text_bar(t, lay, &ix_).value_at(local, ix_.grab_offset);
+        }
+        update();
+        return;
+    }
+    if (!ix_.pressed)
+        return;
+    const Control& c = *ix_.pressed;
+    const QPoint local = at - QPoint(c.Left(), c.Top());
+    if (ix_.drag_value) {
+        // LiveScroll is off: the thumb follows the pointer, the value waits for the release.
+        ix_.drag_value = range_bar(static_cast<const RangeControl&>(c), &ix_).value_at(local, ix_.grab_offset);
+        update();
+    } else {
+        const bool inside = c.bounds().contains(at.x(), at.y());
+        if (inside != ix_.pressed_inside) {
+            ix_.pressed_inside = inside;
+            update();
+        }
+    }
+}
+
+void ContentWidget::release(QPoint at)
+{
+    if (!model())
+        return;
+    if (ix_.scrolling) {
+        if (ix_.drag_value)
+            set_view_scroll(const_cast<Control&>(*ix_.scrolling), *ix_.drag_value);
+        ix_.scrolling = nullptr;
+        ix_.drag_value.reset();
+        ix_.pressed_part = 0;
+        update();
+        return;
+    }
+    Window* pressed_in = model();
+    auto* thumb = ix_.drag_value ? dynamic_cast<RangeControl*>(const_cast<Control*>(ix_.pressed)) : nullptr;
+    const std::optional<int> value = ix_.drag_value;
+    ix_.pressed = nullptr;
+    ix_.pressed_inside = false;
+    ix_.pressed_part = 0;
+    ix_.drag_value.reset();
+    if (!pressed_in)
+        return;
+    core_.input([this, pressed_in, thumb, value, at] {
+        Window* w = model();
+        if (w != pressed_in)
+            return; // closed meanwhile: its controls are gone
+        loop().dispatch([&] {
+            // The thumb's value and the release are one event: ValueChanged, then the model's
+            // own release handling.
+            if (thumb && value)
+                thumb->set_value(*value);
+            w->pointer_release(at.x(), at.y());
+        });
+    });
+    update();
+}
+
+void ContentWidget::wheelEvent(QWheelEvent* e)
+{
+    Window* w = model();
+    if (!w || !ViewCore::model_free())
+        return;
+    const int notches = e->angleDelta().y() / 120;
+    if (notches == 0)
+        return;
+    const QPoint at(int(std::floor(e->position().x())), int(std::floor(e->position().y())));
+    Control* c = view_hit(*w, at.x(), at.y());
+    if (!c || !c->Enabled())
+        return;
+    switch (c->kind()) {
+    case ControlKind::ListBox: {
+        auto& l = static_cast<ListBox&>(*c);
+        set_view_scroll(l, list_scroll(l, &ix_) - notches * wheel_rows);
+        break;
+    }
+    case ControlKind::TextArea: {
+        auto& t = static_cast<TextArea&>(*c);
+        const TextLayout lay = text_layout(t);
+        const Bar bar = text_bar(t, lay, &ix_);
+        set_view_scroll(t, bar.opt.sliderValue - notches * wheel_rows * bar.opt.singleStep);
+        break;
+    }
+    case ControlKind::ScrollBar: {
+        auto* r = static_cast<RangeControl*>(c);
+        core_.input([r, notches] { loop().dispatch([&] { r->set_value(r->Value() - notches * r->LineStep); }); });
+        break;
+    }
+    default: break;
+    }
+    e->accept();
+}
+
+void ContentWidget::leaveEvent(QEvent*)
+{
+    ix_.pointer = QPoint(-1, -1);
+    hovered_bar_ = nullptr;
+    // A window being taken down hears its last Leave after the model has let it go.
+    if (!model())
+        return;
+    core_.input_if_free([&] {
+        if (Window* w = model())
+            w->pointer_leave();
+    });
+    update();
+}
+
+void ContentWidget::keyPressEvent(QKeyEvent* e)
+{
+    if (!model())
+        return;
+    const MacKey k = mac_key(*e);
+    if (k.modifier) {
+        keyboard().press(k.code);
+        return;
+    }
+    core_.input([self = QPointer<ContentWidget>(this), k] {
+        Window* w = self ? self->model() : nullptr;
+        if (!w)
+            return;
+        // Keys typed over a floating window belong to the front window, as on the Mac.
+        Window* target = w->floating() && app().front_window() ? app().front_window() : w;
+        target->key_press(k.text, k.code);
+    });
+}
+
+void ContentWidget::keyReleaseEvent(QKeyEvent* e)
+{
+    // An auto-repeated key is still down.
+    if (e->isAutoRepeat())
+        return;
+    keyboard().release(mac_key(*e).code);
+}
+
+} // namespace plat::qt

@@ -1,0 +1,476 @@
+#include "platform/window.h"
+
+#include "platform/application.h"
+#include "platform/event_loop.h"
+#include "platform/failure.h"
+#include "platform/system.h"
+
+#include <algorithm>
+
+namespace plat {
+
+Window::Window() = default;
+Window::~Window() = default;
+
+void adopt_window(std::shared_ptr<Window> w) { app().adopt(std::move(w)); }
+
+void Window::apply(const WindowSpec& s)
+{
+    spec_ = s;
+    title_ = s.title;
+    frame_ = s.frame;
+    placement_ = s.placement;
+    bounds_ = {s.left, s.top, s.width, s.height};
+    has_back_color_ = s.has_back_color;
+    back_color_ = s.back_color;
+    backdrop_ = s.backdrop ? s.backdrop() : nullptr;
+    menu_bar_visible_ = s.menu_bar_visible;
+    surface_.resize(s.width, s.height);
+    touch();
+}
+
+void Window::build()
+{
+    Layout();
+    AddMenuHandlers();
+    for (auto& c : controls_)
+        if (c->on_open)
+            c->on_open(*c);
+    for (auto& c : controls_)
+        if (auto* t = dynamic_cast<Timer*>(c.get()))
+            t->start_from_design();
+    if (on_open)
+        on_open();
+    if (spec_.visible)
+        Show();
+}
+
+Control& Window::create_control(const ControlSpec& row)
+{
+    std::unique_ptr<Control> c;
+    switch (row.kind) {
+    case ControlKind::StaticText: c = std::make_unique<StaticText>(*this, row.kind, row.name, row.index); break;
+    case ControlKind::BevelButton: c = std::make_unique<BevelButton>(*this, row.kind, row.name, row.index); break;
+    case ControlKind::PushButton: c = std::make_unique<PushButton>(*this, row.kind, row.name, row.index); break;
+    case ControlKind::CheckBox: c = std::make_unique<CheckBox>(*this, row.kind, row.name, row.index); break;
+    case ControlKind::Slider: c = std::make_unique<Slider>(*this, row.kind, row.name, row.index); break;
+    case ControlKind::ScrollBar: c = std::make_unique<ScrollBar>(*this, row.kind, row.name, row.index); break;
+    case ControlKind::ListBox: c = std::make_unique<ListBox>(*this, row.kind, row.name, row.index); break;
+    case ControlKind::Canvas: c = std::make_unique<Canvas>(*this, row.kind, row.name, row.index); break;
+    case ControlKind::ImageWell: c = std::make_unique<ImageWell>(*this, row.kind, row.name, row.index); break;
+    case ControlKind::PopupArrow: c = std::make_unique<PopupArrow>(*this, row.kind, row.name, row.index); break;
+    case ControlKind::Separator: c = std::make_unique<Separator>(*this, row.kind, row.name, row.index); break;
+    case ControlKind::TextArea: c = std::make_unique<TextArea>(*this, row.kind, row.name, row.index); break;
+    case ControlKind::NotePlayer: c = std::make_unique<NotePlayer>(*this, row.kind, row.name, row.index); break;
+    case ControlKind::Timer: c = std::make_unique<Timer>(*this, row.kind, row.name, row.index); break;
+    }
+    Control& ctl = *c;
+    controls_.push_back(std::move(c));
+    by_name_.emplace(row.name, &ctl);
+
+    // Design-time values first; no handler is bound yet, so none runs.
+    ctl.set_bounds({row.left, row.top, row.width, row.height});
+    ctl.set_visible(row.visible);
+    ctl.set_enabled(row.enabled);
+    ctl.set_mouse_cursor(row.cursor);
+    if (!row.parent.empty())
+        ctl.set_parent(find(row.parent));
+    if (ctl.takes_focus() || ctl.interactive())
+        ctl.set_tab_index(tab_counter_++);
+    Picture* pic = row.picture ? row.picture() : nullptr;
+    switch (row.kind) {
+    case ControlKind::StaticText: {
+        auto& t = static_cast<StaticText&>(ctl);
+        t.set_text(row.text);
+        t.font = row.font;
+        t.TextColor = row.text_color;
+        t.TextAlign = row.text_align;
+        t.Multiline = row.multiline;
+        break;
+    }
+    case ControlKind::BevelButton: {
+        auto& b = static_cast<BevelButton&>(ctl);
+        b.set_caption(row.text);
+        b.font = row.font;
+        b.set_icon(pic);
+        b.IconAlign = row.icon_align;
+        b.Bevel = row.bevel;
+        break;
+    }
+    case ControlKind::PushButton: {
+        auto& b = static_cast<PushButton&>(ctl);
+        b.set_caption(row.text);
+        b.font = row.font;
+        b.Default = row.default_button;
+        break;
+    }
+    case ControlKind::CheckBox: {
+        auto& b = static_cast<CheckBox&>(ctl);
+        b.set_caption(row.text);
+        b.font = row.font;
+        b.init_value(row.value != 0);
+        break;
+    }
+    case ControlKind::Slider:
+    case ControlKind::ScrollBar: {
+        auto& s = static_cast<RangeControl&>(ctl);
+        s.init(row.minimum, row.maximum, row.value);
+        s.LineStep = row.line_step;
+        s.PageStep = row.page_step;
+        break;
+    }
+    case ControlKind::ListBox: {
+        auto& l = static_cast<ListBox&>(ctl);
+        l.font = row.font;
+        std::size_t start = 0;
+        while (!row.text.empty() && start <= row.text.size()) {
+            auto end = row.text.find('\n', start);
+            l.AddRow(row.text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+        break;
+    }
+    case ControlKind::Canvas: static_cast<Canvas&>(ctl).set_backdrop(pic); break;
+    case ControlKind::ImageWell: static_cast<ImageWell&>(ctl).set_image(pic); break;
+    case ControlKind::PopupArrow: static_cast<PopupArrow&>(ctl).Facing = row.facing; break;
+    case ControlKind::Separator: break;
+    case ControlKind::TextArea: {
+        auto& t = static_cast<TextArea&>(ctl);
+        t.set_text(row.text);
+        t.font = row.font;
+        t.TextColor = row.text_color;
+        t.BackColor = row.back_color;
+        t.Border = row.border;
+        break;
+    }
+    case ControlKind::NotePlayer: break;
+    case ControlKind::Timer: static_cast<Timer&>(ctl).init(row.mode, row.period); break;
+    }
+    bind_control(ctl);
+    return ctl;
+}
+
+Control* Window::find(const std::string& name, int index) const
+{
+    auto [lo, hi] = by_name_.equal_range(name);
+    for (auto it = lo; it != hi; ++it)
+        if (it->second->Index() == index)
+            return it->second;
+    return nullptr;
+}
+
+void Window::set_title(std::string t)
+{
+    title_ = std::move(t);
+    touch();
+}
+
+void Window::set_left(int v) { set_position(v, bounds_.top); }
+void Window::set_top(int v) { set_position(bounds_.left, v); }
+
+void Window::set_position(int left, int top)
+{
+    bounds_.left = left;
+    bounds_.top = top;
+    if (!placed_)
+        placed_by_code_ = true;
+    touch();
+}
+
+void Window::set_size(int width, int height)
+{
+    bounds_.width = width;
+    bounds_.height = height;
+    surface_.resize(width, height);
+    mark_dirty({0, 0, width, height});
+    touch();
+}
+
+void Window::set_back_color(Color c)
+{
+    back_color_ = c;
+    mark_dirty({0, 0, bounds_.width, bounds_.height});
+}
+
+void Window::set_has_back_color(bool v)
+{
+    has_back_color_ = v;
+    mark_dirty({0, 0, bounds_.width, bounds_.height});
+}
+
+void Window::set_backdrop(Picture* p)
+{
+    backdrop_ = p;
+    mark_dirty({0, 0, bounds_.width, bounds_.height});
+}
+
+void Window::Show()
+{
+    if (closed_)
+        return;
+    visible_ = true;
+    placed_ = true;
+    app().bring_to_front(*this);
+    Refresh(true);
+    app().activate(*this);
+}
+
+void Window::Hide()
+{
+    if (!visible_)
+        return;
+    visible_ = false;
+    if (pointer_inside_) {
+        pointer_inside_ = false;
+        hovered_ = nullptr;
+        captured_ = nullptr;
+    }
+    touch();
+    app().window_hidden(*this);
+}
+
+void Window::Refresh(bool)
+{
+    repaint({0, 0, bounds_.width, bounds_.height});
+    touch();
+}
+
+void Window::Close()
+{
+    if (closed_)
+        return;
+    if (!close_raised_) {
+        close_raised_ = true;
+        bool quit_before = app().quitting();
+        if (on_close)
+            on_close();
+        if (closed_)
+            return;
+        // Its own Close asked to quit: it stays in place until the quit sequence, whose CancelClose
+        // may still read it, closes it without raising Close a second time.
+        if (!quit_before && app().quitting() && !app().quit_done())
+            return;
+    }
+    closed_ = true;
+    visible_ = false;
+    app().window_closed(*this);
+}
+
+Graphics& Window::graphics()
+{
+    if (!graphics_)
+        graphics_ = std::make_unique<Graphics>(surface_, 0, 0, Rect{0, 0, 1 << 20, 1 << 20}, [this] { touch(); });
+    return *graphics_;
+}
+
+void Window::mark_dirty(const Rect& r)
+{
+    if (r.empty())
+        return;
+    dirty_ = dirty_.united(r);
+    touch();
+    if (!repaint_posted_) {
+        repaint_posted_ = true;
+        // A look change repaints that area once the current event has returned, as a platform
+        // invalidation does; code drawing in the same event is not lost to it.
+        std::weak_ptr<bool> alive = alive_;
+        loop().post([this, alive] {
+            if (alive.expired())
+                return;
+            run_repaints();
+        });
+    }
+}
+
+void Window::run_repaints()
+{
+    repaint_posted_ = false;
+    Rect area = dirty_;
+    dirty_ = {};
+    if (!area.empty())
+        repaint(area);
+}
+
+void Window::repaint(const Rect& area)
+{
+    // The background and backdrop, then every visible control meeting the area, in creation order:
+    // what code drew on the surface there is gone, and a control's Paint drawing is covered by
+    // controls painted after it.
+    surface_.clear(area);
+    for (auto& c : controls_) {
+        if (!c->drawn() || !c->shown() || !c->bounds().intersects(area))
+            continue;
+        auto* canvas = dynamic_cast<Canvas*>(c.get());
+        if (!canvas)
+            continue;
+        Rect clip = c->bounds().intersected(area);
+        surface_.clear(clip);
+        if (canvas->on_paint) {
+            Graphics g(surface_, c->Left(), c->Top(), clip);
+            canvas->on_paint(*canvas, g);
+        }
+    }
+    touch();
+}
+
+Control* Window::hit(int x, int y) const
+{
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        Control* c = it->get();
+        if (c->mouse_opaque() && c->bounds().contains(x, y))
+            return c;
+    }
+    return nullptr;
+}
+
+void Window::set_hover(Control* c)
+{
+    if (c == hovered_)
+        return;
+    Control* old = hovered_;
+    hovered_ = c;
+    touch();
+    // The new control hears of the pointer before the old one hears it has gone. A hidden or
+    // disabled control takes no input, so it hears neither.
+    auto hears = [](Control* x) { return x && x->shown() && x->Enabled(); };
+    if (hears(c) && c->on_mouse_enter)
+        c->on_mouse_enter(*c);
+    if (hears(old) && old->on_mouse_exit)
+        old->on_mouse_exit(*old);
+}
+
+void Window::pointer_move(int x, int y)
+{
+    loop().dispatch([&] {
+        if (!pointer_inside_) {
+            pointer_inside_ = true;
+            if (on_mouse_enter)
+                on_mouse_enter();
+        }
+        if (captured_ || pressed_)
+            return;
+        Control* c = hit(x, y);
+        set_hover(c);
+        if (c) {
+            if (c->Enabled() && c->on_mouse_move)
+                c->on_mouse_move(*c, x - c->Left(), y - c->Top());
+        } else if (on_mouse_move) {
+            on_mouse_move(x, y);
+        }
+    });
+}
+
+void Window::pointer_press(int x, int y)
+{
+    loop().dispatch([&] {
+        take_click();
+        Control* c = hit(x, y);
+        set_hover(c);
+        if (!c) {
+            if (on_mouse_down)
+                on_mouse_down(x, y);
+            return;
+        }
+        if (!c->Enabled())
+            return;
+        if (c->takes_focus())
+            focus_ = c;
+        if (c->interactive()) {
+            pressed_ = c;
+            return;
+        }
+        if (c->on_mouse_down && c->on_mouse_down(*c, x - c->Left(), y - c->Top()))
+            captured_ = c;
+    });
+}
+
+void Window::pointer_release(int x, int y)
+{
+    loop().dispatch([&] {
+        if (Control* c = captured_) {
+            captured_ = nullptr;
+            if (c->on_mouse_up)
+                c->on_mouse_up(*c, x - c->Left(), y - c->Top());
+        } else if (Control* p = pressed_) {
+            pressed_ = nullptr;
+            // A button acts on a release inside it.
+            if (p->bounds().contains(x, y) && p->Enabled() && p->shown())
+                p->click();
+        }
+        set_hover(hit(x, y));
+    });
+}
+
+void Window::pointer_leave()
+{
+    loop().dispatch([&] {
+        if (captured_ || pressed_)
+            return;
+        set_hover(nullptr);
+        if (pointer_inside_) {
+            pointer_inside_ = false;
+            if (on_mouse_exit)
+                on_mouse_exit();
+        }
+    });
+}
+
+void Window::key_press(const std::string& text, int code)
+{
+    keyboard().press(code);
+    loop().dispatch([&] {
+        if (focus_ && focus_->shown() && focus_->Enabled() && focus_->key(text, code))
+            return;
+        if (on_key_down)
+            on_key_down(text);
+    });
+}
+
+void Window::user_moved(int left, int top)
+{
+    if (left == bounds_.left && top == bounds_.top)
+        return;
+    bounds_.left = left;
+    bounds_.top = top;
+    loop().post([alive = std::weak_ptr<bool>(alive_), this] {
+        if (!alive.expired() && on_moved)
+            on_moved();
+    });
+}
+
+void Window::user_close()
+{
+    loop().dispatch([&] { Close(); });
+}
+
+void Window::user_activate()
+{
+    loop().dispatch([&] {
+        app().bring_to_front(*this);
+        take_click();
+    });
+}
+
+void Window::take_click()
+{
+    // A floating window hears its own Activate on every click and never takes the activation.
+    if (floating()) {
+        app().activate(*this);
+        return;
+    }
+    // A click on any other window is a floating window's Deactivate, once.
+    auto windows = app().windows();
+    for (auto& w : windows) {
+        if (w.get() != this && w->floating_active_) {
+            w->floating_active_ = false;
+            if (w->on_deactivate)
+                w->on_deactivate();
+        }
+    }
+    if (app().active_window() != this)
+        app().activate(*this);
+}
+
+} // namespace plat

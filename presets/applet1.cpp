@@ -1,0 +1,200 @@
+// The presets window's buttons, sliders and play switches, its window events and menu commands.
+#include "presets/applet1.h"
+
+#include "core/module1.h"
+#include "core/pictures.h"
+#include "core/wind.h"
+#include "editor/userwin.h"
+#include "platform/application.h"
+#include "playback/startup_window.h"
+#include "presets/preset_sets.h"
+#include "presets/random_win.h"
+
+#include <string>
+
+plat::WindowAccessor<Applet1Window> Applet1;
+
+plat::BevelButton* Applet1Window::PresetButton(int32_t button) const
+{
+    if (!PresetSetOf(button))
+        return nullptr;
+    return find_as<plat::BevelButton>("BevelButton" + std::to_string(button));
+}
+
+// ---- preset buttons: load the preset, then resume play with the sliders in line
+
+void Applet1Window::BevelButton3_Action() { PlayPreset(3); }
+void Applet1Window::BevelButton4_Action() { PlayPreset(4); }
+void Applet1Window::BevelButton5_Action() { PlayPreset(5); }
+void Applet1Window::BevelButton6_Action() { PlayPreset(6); }
+void Applet1Window::BevelButton7_Action() { PlayPreset(7); }
+void Applet1Window::BevelButton8_Action() { PlayPreset(8); }
+void Applet1Window::BevelButton9_Action() { PlayPreset(9); }
+void Applet1Window::BevelButton10_Action() { PlayPreset(10); }
+void Applet1Window::BevelButton11_Action() { PlayPreset(11); }
+void Applet1Window::BevelButton13_Action() { PlayPreset(13); }
+void Applet1Window::BevelButton15_Action() { PlayPreset(15); }
+void Applet1Window::BevelButton16_Action() { PlayPreset(16); }
+
+void Applet1Window::PlayPreset(int32_t button)
+{
+    RunPreset(button);
+    StartChimePlay();
+    Module1.autochimeflag = 0;
+}
+
+// ---- volume, wind and gusts
+
+void Applet1Window::Slider1_ValueChanged()
+{
+    Module1.vol = Slider1().Value();
+    Module1.rthm = 0;
+    Module1.ntset = 0;
+    Module1.slowset = 0;
+    StartWoutSilence();
+}
+
+void Applet1Window::Slider2_ValueChanged()
+{
+    Module1.ntset = 0;
+    Module1.rthm = 0;
+    double wind = Slider2().Value() / 100.0;
+    // Only a rising wind starts a fresh phrase, and it draws its base interval from the old wind.
+    if (double(Module1.wspd) < wind) {
+        Module1.slowset = 0;
+        StartWoutSilence();
+    }
+    Module1.wspd = static_cast<float>(wind);
+}
+
+void Applet1Window::Check1_Action()
+{
+    // Setting the editor's box runs its handler, which sets this box to the value it already holds.
+    if (Check1().Value()) {
+        userwin->Check1().set_value(true);
+        Module1.Gusty = 1;
+    }
+    if (!Check1().Value()) {
+        userwin->Check1().set_value(false);
+        Module1.Gusty = 0;
+    }
+}
+
+// ---- the editor and the random play settings
+
+int32_t Applet1Window::WindSliderSetting() const
+{
+    // A rung gust holds the wind at 1.0 only until its light chase ends and restores the wind from
+    // Slider2, which holds the user's wind meanwhile; a slider given the gust's 100 would keep it.
+    if (Timer2().Mode() != 0)
+        return Slider2().Value();
+    return WindSliderValue();
+}
+
+void Applet1Window::PrepareEditor()
+{
+    // Set while the editor is still hidden, so its lists rebuild no Setweaver set.
+    userwin->Slider1().set_value(Module1.vol);
+    userwin->Slider2().set_value(WindSliderSetting());
+    userwin->ClearKeyboard();
+    if (Module1.autochimeflag != 1) {
+        userwin->ListBox3().set_list_index(0);
+        userwin->ListBox1().set_list_index(0);
+        Module1.transpose = 60;
+        Module1.modetype = 1;
+    }
+    if (Module1.autochimeflag == 1) {
+        userwin->ListBox3().set_list_index(Module1.modetype - 1);
+        userwin->ListBox1().set_list_index(Module1.chimetype);
+    }
+}
+
+void Applet1Window::BevelButton14_Action()
+{
+    Hide();
+    PrepareEditor();
+    // A chase cut short ends its gust: the wind goes back to the slider, as the chase's end does.
+    if (Timer2().Mode() != 0)
+        Module1.wspd = static_cast<float>(Slider2().Value() / 100.0);
+    Timer2().set_mode(0);
+    Module1.flasher = 0;
+    userwin->Show();
+    Module1.WindowFlag = 1;
+}
+
+void Applet1Window::RandomButton_Action()
+{
+    RandomWin->Show();
+    RandomWin->RandomOnOff().set_value(Module1.RandomOn == 1);
+    // Only ever checks: a box whose entry is not 1 keeps its state.
+    for (int32_t i = 0; i <= 12; ++i)
+        if (Module1.RndmPresets(i) == 1)
+            RandomWin->RndmCheck(i).set_value(true);
+}
+
+void Applet1Window::RandomChangePauser_Action()
+{
+    // The Pause command stops the engine but may leave this timer running; a switch would restart
+    // play behind the "PAUSED" notice. The switch waits for the next lull after a resume.
+    if (Module1.Pause == 1) {
+        RandomChangePauser().set_mode(0);
+        return;
+    }
+    Module1.rthm = 0;
+    Module1.ntset = 0;
+    RandomSwitchRoutine();
+    RandomChangePauser().set_mode(0);
+    StartUpWindow->TimerChimePlay().set_mode(2);
+}
+
+// ---- window events
+
+void Applet1Window::Event_Moved()
+{
+    if (Module1.WindowSizeFlag == 0) {
+        Module1.WindowTopL = Top();
+        Module1.WindowLeftL = Left();
+    }
+    if (Module1.WindowSizeFlag == 1) {
+        Module1.WindowTopS = Top();
+        Module1.WindowLeftS = Left();
+    }
+}
+
+void Applet1Window::Event_Activate()
+{
+    // The label names only own and loaded sets; an edited set is just "untitled".
+    if (Module1.chimenamestore != "untitled" && Module1.button == 12)
+        chimename().set_text(Module1.chimenamestore);
+    else
+        chimename().set_text("");
+}
+
+void Applet1Window::Event_EnableMenuItems()
+{
+    if (auto* item = plat::app().menu_item("ControlsMakeYourOwnChimes"))
+        item->set_enabled(true);
+}
+
+void Applet1Window::Event_Open() { Module1.velold = 20; }
+
+// Closing the main window quits, without the Quit command's silencing; a quit already under way
+// ignores the request.
+void Applet1Window::Event_Close() { plat::app().Quit(); }
+
+// ---- menu commands: all but Make Your Own Chimes pass on to the application
+
+bool Applet1Window::_AppleAboutAerolune_Action() { return false; }
+bool Applet1Window::_FileOpen_Action() { return false; }
+bool Applet1Window::_FileSave_Action() { return false; }
+bool Applet1Window::_ControlsInfo_Action() { return false; }
+
+bool Applet1Window::_ControlsMakeYourOwnChimes_Action()
+{
+    // Unlike the button, the command lets a light chase run on behind the editor and leaves
+    // Module1.WindowFlag as it is.
+    Hide();
+    PrepareEditor();
+    userwin->Show();
+    return false;
+}

@@ -1,0 +1,172 @@
+// The presets window's layout: the window's own properties, its 37 controls in creation order
+// (later ones lie on top), and the handler bound to each control event.
+#include "core/pictures.h"
+#include "presets/applet1.h"
+#include "presets/event_bindings.h"
+
+using plat::ControlKind;
+using plat::ControlSpec;
+using plat::Font;
+using plat::RGB;
+
+namespace {
+
+// The window is built with the large form's size but the small form's backdrop; a form is always
+// applied before it is first shown.
+const plat::WindowSpec kWindow{
+    .title = "",
+    .frame = plat::Frame::Textured,
+    .placement = plat::Placement::MainScreen,
+    .width = 682,
+    .height = 419,
+    .min_width = 64,
+    .min_height = 64,
+    .max_width = 350,
+    .max_height = 100,
+    .resizable = false,
+    .close_button = true,
+    .minimize_button = true,
+    .maximize_button = false,
+    .has_back_color = true,
+    .back_color = {29, 161, 173},
+    .backdrop = SmallWindow,
+    .visible = false,
+    .menu_bar_visible = true,
+};
+
+constexpr int kLeft = 0, kCentred = 1, kRight = 2;
+constexpr int kLargeBevel = 2, kNormalBevel = 1;
+const Font kButtonFont{"geneva", 14, true};
+const Font kSliderCaptionFont{"geneva", 10};
+const Font kMarkFont{"System", 18};
+const plat::Color kCaptionColour = RGB(214, 255, 250);
+const plat::Color kPauseColour = RGB(175, 1, 7);
+
+ControlSpec PresetButton(const char* name, int left, int top, const char* caption, plat::Picture* (*icon)() = nullptr)
+{
+    return {.kind = ControlKind::BevelButton, .name = name, .left = left, .top = top, .width = 164, .height = 29,
+            .text = caption, .font = kButtonFont, .picture = icon, .bevel = kLargeBevel};
+}
+
+const ControlSpec kControls[] = {
+    {.kind = ControlKind::NotePlayer, .name = "Notes1"},
+    {.kind = ControlKind::Slider, .name = "Slider1", .left = 458, .top = 214, .width = 200, .height = 16,
+     .value = 75, .minimum = 30, .maximum = 120},
+    {.kind = ControlKind::Slider, .name = "Slider2", .left = 458, .top = 269, .width = 200, .height = 16,
+     .value = 76, .minimum = 42, .maximum = 110},
+    {.kind = ControlKind::StaticText, .name = "StaticText4", .left = 533, .top = 196, .width = 51, .height = 16,
+     .text = "Volume", .font = kSliderCaptionFont, .text_color = kCaptionColour, .text_align = kCentred},
+    {.kind = ControlKind::StaticText, .name = "StaticText5", .left = 518, .top = 251, .width = 90, .height = 16,
+     .text = "Wind Intensity", .font = kSliderCaptionFont, .text_color = RGB(214, 255, 251), .text_align = kCentred},
+    {.kind = ControlKind::StaticText, .name = "StaticText2", .left = 652, .top = 241, .width = 16, .height = 16,
+     .text = "+", .font = kMarkFont, .text_color = kCaptionColour, .text_align = kLeft},
+    {.kind = ControlKind::StaticText, .name = "StaticText6", .left = 458, .top = 241, .width = 18, .height = 15,
+     .text = "-", .font = kMarkFont, .text_color = kCaptionColour, .text_align = kLeft},
+    PresetButton("BevelButton3", 43, 106, "warm winds", BevelButtonIconUp),
+    PresetButton("BevelButton4", 43, 156, "zen garden"),
+    PresetButton("BevelButton5", 43, 256, "bamboo grove"),
+    PresetButton("BevelButton6", 251, 256, "deep wood"),
+    PresetButton("BevelButton7", 43, 306, "forest chimes"),
+    PresetButton("BevelButton8", 43, 206, "crystal"),
+    PresetButton("BevelButton9", 251, 306, "morning mist"),
+    PresetButton("BevelButton10", 251, 156, "firefly"),
+    PresetButton("BevelButton11", 251, 206, "silver"),
+    PresetButton("BevelButton16", 43, 356, "tribal"),
+    PresetButton("BevelButton13", 251, 106, "twilight", BevelButtonIconUp),
+    {.kind = ControlKind::BevelButton, .name = "BevelButton14", .left = 458, .top = 330, .width = 200, .height = 29,
+     .text = "make your own chimes", .font = kButtonFont, .bevel = kLargeBevel},
+    {.kind = ControlKind::StaticText, .name = "PauseText", .left = 1, .top = 384, .width = 525, .height = 28,
+     .text = "PAUSED - press Command \".\" to Resume", .font = {"System", 20, false, true, true},
+     .text_color = kPauseColour, .text_align = kCentred},
+    PresetButton("BevelButton15", 251, 356, "shadow bells"),
+    {.kind = ControlKind::CheckBox, .name = "Check1", .left = 465, .top = 116, .width = 61, .height = 20,
+     .text = "Gusty", .font = {"System", 12}},
+    {.kind = ControlKind::Canvas, .name = "RingChime", .left = 555, .top = 10, .width = 90, .height = 175},
+    {.kind = ControlKind::Timer, .name = "Timer2", .mode = 0, .period = 90},
+    {.kind = ControlKind::StaticText, .name = "chimename", .left = 445, .top = 295, .width = 223, .height = 24,
+     .font = {"System", 18}, .text_color = RGB(203, 199, 234), .text_align = kCentred},
+    {.kind = ControlKind::Canvas, .name = "ColorChime", .left = 551, .top = 7, .width = 102, .height = 186,
+     .visible = false, .picture = ChimesColorLarge},
+    {.kind = ControlKind::BevelButton, .name = "RandomButton", .left = 458, .top = 158, .width = 75, .height = 22,
+     .text = "Random Play", .font = {"System", 9}, .bevel = kNormalBevel},
+    {.kind = ControlKind::Timer, .name = "RandomChangePauser", .mode = 0, .period = 6000},
+    {.kind = ControlKind::Canvas, .name = "SmllColorChm", .left = -4, .top = -1, .width = 24, .height = 35,
+     .visible = false},
+    {.kind = ControlKind::Canvas, .name = "RingSmllChime", .left = 0, .top = 0, .width = 25, .height = 36},
+    // Built at 0, below their minimum: they take the large sliders' values whenever the small form
+    // is applied, before they are shown.
+    {.kind = ControlKind::Slider, .name = "SliderV", .left = 45, .top = 24, .width = 120, .height = 14,
+     .visible = false, .value = 0, .minimum = 30, .maximum = 120},
+    {.kind = ControlKind::Slider, .name = "SliderW", .left = 45, .top = 46, .width = 120, .height = 14,
+     .visible = false, .value = 0, .minimum = 42, .maximum = 110},
+    {.kind = ControlKind::StaticText, .name = "StaticTextV", .left = 13, .top = 20, .width = 26, .height = 20,
+     .text = "V", .font = {"System", 10}, .text_color = RGB(248, 247, 249), .text_align = kRight, .visible = false},
+    {.kind = ControlKind::StaticText, .name = "StaticTextW", .left = 15, .top = 44, .width = 26, .height = 17,
+     .text = "W", .font = {"System", 10}, .text_color = RGB(248, 247, 249), .text_align = kRight, .visible = false},
+    {.kind = ControlKind::StaticText, .name = "StaticTextName", .left = 20, .top = 1, .width = 163, .height = 21,
+     .font = {"System", 12}, .text_color = RGB(255, 255, 255), .text_align = kCentred, .visible = false},
+    {.kind = ControlKind::Canvas, .name = "CanvasRingSmallChime", .left = 173, .top = 0, .width = 34, .height = 68},
+    {.kind = ControlKind::StaticText, .name = "PauseText2", .left = 74, .top = 29, .width = 65, .height = 20,
+     .text = "Paused", .font = {"System", 18, false, true}, .text_color = kPauseColour, .text_align = kCentred,
+     .visible = false},
+};
+
+using W = Applet1Window;
+using E = ControlEvent;
+const EventBinding<W> kBindings[] = {
+    {"Slider1", E::ValueChanged, &W::Slider1_ValueChanged},
+    {"Slider2", E::ValueChanged, &W::Slider2_ValueChanged},
+    {"BevelButton3", E::Action, &W::BevelButton3_Action},
+    {"BevelButton4", E::Action, &W::BevelButton4_Action},
+    {"BevelButton5", E::Action, &W::BevelButton5_Action},
+    {"BevelButton6", E::Action, &W::BevelButton6_Action},
+    {"BevelButton7", E::Action, &W::BevelButton7_Action},
+    {"BevelButton8", E::Action, &W::BevelButton8_Action},
+    {"BevelButton9", E::Action, &W::BevelButton9_Action},
+    {"BevelButton10", E::Action, &W::BevelButton10_Action},
+    {"BevelButton11", E::Action, &W::BevelButton11_Action},
+    {"BevelButton16", E::Action, &W::BevelButton16_Action},
+    {"BevelButton13", E::Action, &W::BevelButton13_Action},
+    {"BevelButton14", E::Action, &W::BevelButton14_Action},
+    {"BevelButton15", E::Action, &W::BevelButton15_Action},
+    {"Check1", E::Action, &W::Check1_Action},
+    {"RingChime", E::MouseExit, &W::RingChime_MouseExit},
+    {"RingChime", E::MouseEnter, &W::RingChime_MouseEnter},
+    {"RingChime", E::MouseDown, nullptr, &W::RingChime_MouseDown},
+    {"Timer2", E::Action, &W::Timer2_Action},
+    {"RandomButton", E::Action, &W::RandomButton_Action},
+    {"RandomChangePauser", E::Action, &W::RandomChangePauser_Action},
+    {"SmllColorChm", E::Open, &W::SmllColorChm_Open},
+    {"RingSmllChime", E::MouseDown, nullptr, &W::RingSmllChime_MouseDown},
+    {"RingSmllChime", E::MouseExit, &W::RingSmllChime_MouseExit},
+    {"RingSmllChime", E::MouseEnter, &W::RingSmllChime_MouseEnter},
+    {"SliderV", E::ValueChanged, &W::SliderV_ValueChanged},
+    {"SliderW", E::ValueChanged, &W::SliderW_ValueChanged},
+    {"CanvasRingSmallChime", E::MouseExit, &W::CanvasRingSmallChime_MouseExit},
+    {"CanvasRingSmallChime", E::MouseEnter, &W::CanvasRingSmallChime_MouseEnter},
+    {"CanvasRingSmallChime", E::MouseDown, nullptr, &W::CanvasRingSmallChime_MouseDown},
+};
+
+} // namespace
+
+void Applet1Window::Layout()
+{
+    apply(kWindow);
+    on_moved = [this] { Event_Moved(); };
+    on_activate = [this] { Event_Activate(); };
+    on_enable_menu_items = [this] { Event_EnableMenuItems(); };
+    on_open = [this] { Event_Open(); };
+    on_close = [this] { Event_Close(); };
+    create_controls(kControls);
+}
+
+void Applet1Window::bind_control(plat::Control& c) { bind_events(*this, c, kBindings); }
+
+void Applet1Window::AddMenuHandlers()
+{
+    menu_handlers["AppleAboutAerolune"] = [this] { return _AppleAboutAerolune_Action(); };
+    menu_handlers["FileOpen"] = [this] { return _FileOpen_Action(); };
+    menu_handlers["FileSave"] = [this] { return _FileSave_Action(); };
+    menu_handlers["ControlsInfo"] = [this] { return _ControlsInfo_Action(); };
+    menu_handlers["ControlsMakeYourOwnChimes"] = [this] { return _ControlsMakeYourOwnChimes_Action(); };
+}

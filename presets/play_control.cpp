@@ -1,0 +1,158 @@
+// The play-control routines every window calls to change what plays, the twelve preset routines,
+// and the random switch.
+#include "core/module1.h"
+#include "core/pictures.h"
+#include "core/wind.h"
+#include "editor/userwin.h"
+#include "platform/numeric.h"
+#include "platform/random.h"
+#include "playback/startup_window.h"
+#include "presets/applet1.h"
+#include "presets/preset_sets.h"
+
+void Applet1Window::TurnOffOldNotes()
+{
+    Refresh(true);
+    // The bound is read before every pass; each chime gets its own instrument before its note-off.
+    for (int32_t i = 0; i <= Module1.addchime - 1; ++i) {
+        Notes1().set_instrument(Module1.ptch(i));
+        Notes1().PlayNote(Module1.charr(i), 0);
+    }
+    Module1.rthm = 0;
+    for (int32_t b : {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16})
+        get<plat::BevelButton>("BevelButton" + std::to_string(b)).set_icon(BevelButtonIconUp());
+}
+
+void Applet1Window::StartWoutSilence()
+{
+    // During start-up the hand-over starts play; a preset loaded by the preferences reader must not.
+    if (Module1.StartRunning == 1)
+        return;
+    Module1.slowset = 0;
+    Module1.Pause = 0;
+    Module1.time = 0;
+    plat::Timer& engine = StartUpWindow->TimerChimePlay();
+    engine.set_mode(0);
+    double wspd = Module1.wspd;
+    Module1.ntset = plat::to_int32(plat::rnd() * 6 + 4);
+    Module1.tmset = plat::to_int32(plat::rnd() * (300 / wspd) + 50 / wspd);
+    Module1.velset = plat::to_int32(Module1.vol * (plat::rnd() / 5 + 0.8));
+    Module1.rthm = 0;
+    engine.set_mode(2);
+    engine.set_period(100);
+    PauseText().set_visible(false);
+    PauseText2().set_visible(false);
+    userwin->PauseText().set_visible(false);
+}
+
+void Applet1Window::StartChimePlay()
+{
+    // Through the controls, so the sliders' own handlers run for a value that changes.
+    Slider1().set_value(Module1.vol);
+    Slider2().set_value(WindSliderSetting());
+    SliderV().set_value(Module1.vol);
+    SliderW().set_value(WindSliderSetting());
+    Module1.Pause = 0;
+    StartUpWindow->TimerChimePlay().set_mode(2);
+    PauseText().set_visible(false);
+    PauseText2().set_visible(false);
+    if (Module1.button != 12 && Module1.opendocFlag != 1)
+        chimename().set_text("");
+}
+
+// ---- the twelve presets
+
+void Applet1Window::WarmWinds() { LoadPresetSet(3); }
+void Applet1Window::ZenGarden() { LoadPresetSet(4); }
+void Applet1Window::BambooGrove() { LoadPresetSet(5); }
+void Applet1Window::DeepWood() { LoadPresetSet(6); }
+void Applet1Window::ForestChimes() { LoadPresetSet(7); }
+void Applet1Window::Crystal() { LoadPresetSet(8); }
+void Applet1Window::MorningMist() { LoadPresetSet(9); }
+void Applet1Window::Firefly() { LoadPresetSet(10); }
+void Applet1Window::Silver() { LoadPresetSet(11); }
+void Applet1Window::Twilight() { LoadPresetSet(13); }
+void Applet1Window::ShadowBells() { LoadPresetSet(15); }
+void Applet1Window::Tribal() { LoadPresetSet(16); }
+
+void Applet1Window::RunPreset(int32_t button)
+{
+    if (PresetSetOf(button))
+        LoadPresetSet(button);
+}
+
+void Applet1Window::LoadPresetSet(int32_t button)
+{
+    const PresetSet& set = *PresetSetOf(button);
+    plat::BevelButton& b = *PresetButton(button);
+    // The old set is still in the arrays: its notes end first.
+    TurnOffOldNotes();
+    b.set_icon(BevelButtonIcon());
+    Module1.button = set.button;
+    Module1.addchime = static_cast<int32_t>(set.pitches.size());
+    // Slots beyond the count keep what an earlier set left there.
+    for (int32_t i = 0; i < Module1.addchime; ++i) {
+        Module1.charr(i) = set.pitches[i];
+        Module1.ptch(i) = set.instruments[i];
+    }
+    StartWoutSilence();
+    Module1.chimenamestore = b.Caption();
+    chimename().set_text("");
+}
+
+// ---- random switching
+
+void Applet1Window::RandomSwitchRoutine()
+{
+    // A failure inside a switch ends it quietly; the pause timer still resumes the engine.
+    try {
+        Module1.RndmPrstFlag = 0;
+        bool any = false;
+        for (int32_t i = 0; i <= 12 && !any; ++i)
+            any = Module1.RndmPresets(i) == 1;
+        if (!any)
+            return;
+        Module1.RandomPeriod2 = plat::to_int32((plat::rnd() / 5 + 1) * Module1.RandomPeriod);
+
+        int32_t tries = 0;
+        bool taken = false;
+        while (Module1.RndmPrstFlag != 1) {
+            ++tries;
+            int32_t n = 12;
+            if (Module1.RndmPresets(12) == 1 && Module1.MyChimeFilesCount >= 1)
+                n = 12 + Module1.MyChimeFilesCount;
+            int32_t k = plat::to_int32(plat::rnd() * n);
+            if (k >= 12) {
+                // The draw fell on the files of "My Chime Files"; loading one is not done here yet,
+                // so the set plays on as it was.
+                Module1.RndmPrstFlag = 1;
+                return;
+            }
+            const PresetSet& p = *PresetSetInRandomOrder(k);
+            if (Module1.button != p.button && Module1.RndmPresets(k) == 1) {
+                Module1.RndmPrstFlag = 1;
+                taken = true;
+                LoadPresetSet(p.button);
+            }
+            if (!taken && tries > 250)
+                Module1.RndmPrstFlag = 1;
+        }
+        if (!taken)
+            return;
+
+        StartChimePlay();
+        Module1.autochimeflag = 0;
+        StaticTextName().set_text(Module1.chimenamestore);
+        if (auto* editor = userwin.existing(); editor && editor->Visible()) {
+            Module1.keyplayprev = Module1.charr(0);
+            Module1.wkey = 0;
+            if (!Module1.chimenamestore.empty())
+                editor->chimename().set_text(Module1.chimenamestore);
+            editor->ClearKeyboard();
+            editor->ChimeSetWhiteKeys();
+            editor->ChimeSetBlackKeys();
+            editor->RebuildChimeList();
+        }
+    } catch (...) {
+    }
+}

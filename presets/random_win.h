@@ -1,0 +1,26 @@
+#pragma once
+// The random play settings window "Random Play Settings": random play on or off, which presets and
+// whether the files of "My Chime Files" take part, and how long a set plays before it changes.
+#include "platform/control.h"
+#include "platform/window.h"
+
+#include <cstdint>
+
+class RandomWinWindow final : public plat::Window {
+public:
+    void RndmCheck_Action(int32_t index);
+    void RandomOnOff_Action();
+    void RandomPeriodSlider_ValueChanged();
+    void Event_EnableMenuItems();
+    void Event_Activate();
+
+    plat::CheckBox& RandomOnOff() const { return get<plat::CheckBox>("RandomOnOff"); }
+    plat::CheckBox& RndmCheck(int32_t index) const { return get<plat::CheckBox>("RndmCheck", index); }
+    plat::Slider& RandomPeriodSlider() const { return get<plat::Slider>("RandomPeriodSlider"); }
+
+protected:
+    void Layout() override;
+    void bind_control(plat::Control& c) override;
+};
+
+extern plat::WindowAccessor<RandomWinWindow> RandomWin;

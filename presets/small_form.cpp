@@ -1,0 +1,126 @@
+// The presets window's two forms: the large window and the small one cut down to its top-left
+// corner, each at its own remembered position, kept on the main screen.
+#include "core/module1.h"
+#include "core/pictures.h"
+#include "platform/system.h"
+#include "presets/applet1.h"
+
+namespace {
+
+struct Form {
+    int32_t flag;
+    int width, height;
+    plat::Picture* (*backdrop)();
+    plat::Color back_color;
+    bool left_edge_included; // the small form also moves off a Left exactly at the available edge
+};
+const Form kLarge{0, 682, 419, presetwin3, {28, 161, 173}, false};
+const Form kSmall{1, 210, 66, SmallWindow, {0, 130, 170}, true};
+
+// Pulls a remembered position back onto the main screen, once the window has the form's size.
+// Each rule works on what the earlier ones left, so on a screen too small for the window the
+// bottom and the left rules win.
+void ScreenClamp(const plat::Window& w, const Form& form, int32_t& top, int32_t& left)
+{
+    const plat::Screen& s = plat::screen();
+    if (top < 2 * s.AvailableTop)
+        top = 2 * s.AvailableTop;
+    if (s.Height - w.Height() <= top)
+        top = s.Height - w.Height() - 8;
+    if (s.Width - w.Width() <= left)
+        left = s.Width - w.Width() - 6;
+    if (form.left_edge_included ? left <= s.AvailableLeft : left < s.AvailableLeft)
+        left = s.AvailableLeft + 6;
+}
+
+} // namespace
+
+bool Applet1Window::RingSmllChime_MouseDown(int32_t, int32_t)
+{
+    // On a first run nothing was restored: the current place becomes this form's remembered one.
+    if (Module1.FirstRun == 1) {
+        if (Module1.WindowSizeFlag == 0) {
+            Module1.WindowTopL = Top();
+            Module1.WindowLeftL = Left();
+        } else {
+            Module1.WindowTopS = Top();
+            Module1.WindowLeftS = Left();
+        }
+    }
+    if (Module1.WindowSizeFlag == 0)
+        ApplySmallForm();
+    else if (Module1.WindowSizeFlag == 1)
+        ApplyLargeForm();
+    return false;
+}
+
+void Applet1Window::RingSmllChime_MouseEnter()
+{
+    SmllColorChm().set_backdrop(smllChimeRed());
+    SmllColorChm().set_visible(true);
+    RingSmllChime().set_mouse_cursor(plat::Cursor::PointingFinger);
+}
+
+void Applet1Window::RingSmllChime_MouseExit()
+{
+    SmllColorChm().set_backdrop(smllChimeBlue());
+    RingSmllChime().set_mouse_cursor(plat::Cursor::Standard);
+}
+
+void Applet1Window::SmllColorChm_Open()
+{
+    SmllColorChm().set_backdrop(smllChimeBlue());
+    SmllColorChm().set_visible(true);
+}
+
+// The small sliders only mirror: the large sliders' handlers change the volume and the wind.
+void Applet1Window::SliderV_ValueChanged() { Slider1().set_value(SliderV().Value()); }
+void Applet1Window::SliderW_ValueChanged() { Slider2().set_value(SliderW().Value()); }
+
+void Applet1Window::ApplySmallForm()
+{
+    Module1.WindowSizeFlag = kSmall.flag;
+    Hide();
+    SmllColorChm().set_backdrop(nullptr);
+    CanvasRingSmallChime().set_backdrop(ChimesMonoSmall());
+    set_backdrop(kSmall.backdrop());
+    set_back_color(kSmall.back_color);
+    set_size(kSmall.width, kSmall.height);
+    ScreenClamp(*this, kSmall, Module1.WindowTopS, Module1.WindowLeftS);
+    // One move, raising no Moved: a Moved between Top and Left would store a half-moved place.
+    set_position(Module1.WindowLeftS, Module1.WindowTopS);
+    if (Module1.Pause == 1)
+        PauseText2().set_visible(true);
+    StaticTextName().set_visible(true);
+    StaticTextName().set_text(Module1.chimenamestore);
+    StaticTextV().set_visible(true);
+    StaticTextW().set_visible(true);
+    SliderV().set_visible(true);
+    SliderW().set_visible(true);
+    SliderV().set_value(Slider1().Value());
+    SliderW().set_value(Slider2().Value());
+    Show();
+}
+
+void Applet1Window::ApplyLargeForm()
+{
+    Module1.WindowSizeFlag = kLarge.flag;
+    CanvasRingSmallChime().set_backdrop(nullptr);
+    Hide();
+    SmllColorChm().set_backdrop(nullptr);
+    set_backdrop(kLarge.backdrop());
+    set_back_color(kLarge.back_color);
+    set_size(kLarge.width, kLarge.height);
+    ScreenClamp(*this, kLarge, Module1.WindowTopL, Module1.WindowLeftL);
+    set_position(Module1.WindowLeftL, Module1.WindowTopL);
+    if (Module1.Pause == 1)
+        PauseText2().set_visible(false);
+    StaticTextName().set_visible(false);
+    StaticTextV().set_visible(false);
+    StaticTextW().set_visible(false);
+    Slider1().set_value(SliderV().Value());
+    Slider2().set_value(SliderW().Value());
+    SliderV().set_visible(false);
+    SliderW().set_visible(false);
+    Show();
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The engine driven one tick at a time: a chime set, the volume and the wind in Module1, the
+// windows a tick reaches (the presets window's note player and pause timer, the editor's
+// visibility, the engine timer), and a scripted draw for every r the tick takes.
+#include "program_fixture.h"
+
+#include "editor/userwin.h"
+#include "playback/startup_window.h"
+#include "presets/applet1.h"
+
+#include <initializer_list>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+// One note as the note player received it.
+struct Struck {
+    int instrument;
+    int pitch;
+    int velocity;
+    bool operator==(const Struck&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& o, const Struck& s)
+{
+    return o << "{instrument " << s.instrument << ", pitch " << s.pitch << ", velocity " << s.velocity << "}";
+}
+
+class EngineTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        FreshEngine();
+    }
+
+    // New windows, a fresh clock and Module1 as program start leaves it, then: volume 80, wind
+    // slider 80, four chimes, and the first lull of the run behind us.
+    void FreshEngine()
+    {
+        plat::set_app(nullptr);
+        plat::loop().reset();
+        ResetModule1();
+        Applet1.get();
+        userwin.get();
+        StartUpWindow.get();
+        Module1.vol = 80;
+        Module1.wspd = 0.80f;
+        Module1.xstart = 1;
+        Module1.velold = 20;
+        UseSet({{60, 12}, {62, 9}, {64, 113}, {67, 99}});
+        sound.notes.clear();
+    }
+
+    // The chime set as (pitch, instrument) pairs.
+    static void UseSet(std::initializer_list<std::pair<int, int>> chimes)
+    {
+        int n = 0;
+        for (auto [pitch, instrument] : chimes) {
+            Module1.charr(n) = pitch;
+            Module1.ptch(n) = instrument;
+            ++n;
+        }
+        Module1.addchime = n;
+    }
+
+    // One engine tick that takes exactly these draws, in this order.
+    void Tick(std::initializer_list<double> draws)
+    {
+        for (double d : draws)
+            random.push(d);
+        const int before = random.draws();
+        const std::size_t heard = sound.notes.size();
+        plat::loop().dispatch([] { StartUpWindow->TimerChimePlay_Action(); });
+        EXPECT_EQ(random.draws() - before, static_cast<int>(draws.size())) << "draws taken by the tick";
+        struck = NotesSince(heard);
+    }
+
+    // The notes played on the presets window's note player from the index on.
+    std::vector<Struck> NotesSince(std::size_t from) const
+    {
+        std::vector<Struck> out;
+        const int player = Applet1->Notes1().player_id();
+        for (std::size_t k = from; k < sound.notes.size(); ++k)
+            if (sound.notes[k].player == player)
+                out.push_back({sound.notes[k].instrument, sound.notes[k].pitch, sound.notes[k].velocity});
+        return out;
+    }
+
+    static plat::Timer& EngineTimer() { return StartUpWindow->TimerChimePlay(); }
+    static int Period() { return EngineTimer().Period(); }
+
+    std::vector<Struck> struck; // what the last Tick played on Notes1
+};

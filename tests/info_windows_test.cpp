@@ -1,0 +1,220 @@
+// The four information windows: what they show and how they go away.
+#include "core/info_windows.h"
+#include "core/module1.h"
+#include "core/pictures.h"
+#include "platform/qt/pictures.h"
+#include "platform/qt/qt_view.h"
+#include "presets/applet1.h"
+#include "program_fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QWidget>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+class InfoWindowsTest : public ProgramTest {
+protected:
+    // Start-up through the hand-over: the presets window shows, the about window has its version.
+    void Start()
+    {
+        StartProgram();
+        plat::loop().advance(4100);
+    }
+
+    static std::size_t Find(const std::string& text, const std::string& part, std::size_t from = 0)
+    {
+        return text.find(part, from);
+    }
+};
+
+TEST_F(InfoWindowsTest, WindowsOpenWithTheirTitlesSizesAndVisibility)
+{
+    struct Case {
+        std::function<plat::Window&()> window;
+        const char* title;
+        int width, height;
+        bool visible_when_created;
+    };
+    const Case cases[] = {
+        {[]() -> plat::Window& { return ControlsWindow.get(); }, "Aerolune Info", 465, 353, true},
+        {[]() -> plat::Window& { return AboutAerolune.get(); }, "About Aerolune", 562, 369, false},
+        {[]() -> plat::Window& { return infowindow.get(); }, "Setweaver info", 796, 494, false},
+        {[]() -> plat::Window& { return Wood.get(); }, "", 271, 100, false},
+    };
+    for (const Case& c : cases) {
+        plat::Window& w = c.window();
+        EXPECT_EQ(w.Title(), c.title);
+        EXPECT_EQ(w.Width(), c.width) << c.title;
+        EXPECT_EQ(w.Height(), c.height) << c.title;
+        EXPECT_EQ(w.Visible(), c.visible_when_created) << c.title;
+    }
+}
+
+TEST_F(InfoWindowsTest, HelpTextHasItsHeadingsInOrderAndEndsOnSetweaver)
+{
+    const std::string text = ControlsWindow->textfield1().Text();
+    EXPECT_EQ(text.rfind("\nWELCOME TO AEROLUNE!\n", 0), 0u);
+    std::size_t at = 0;
+    for (const char* part : {"SYSTEM REQUIREMENTS\n", "\t\xE2\x80\xA2 PowerMac\n", "\t\xE2\x80\xA2 OSX\n", "OPERATION\n",
+                             "SLIDERS\n",
+                             "All settings are automatically saved when you quit Aerolune, and will be reloaded "
+                             "when you run it again.",
+                             "MAKE YOUR OWN CHIMES\n",
+                             "You can select up to 35 chimes for your own chime set, and then save your chime set "
+                             "to disk.",
+                             "\"clear chimes\"", "\"modes\"", "\"transpose\""}) {
+        const std::size_t found = Find(text, part, at);
+        ASSERT_NE(found, std::string::npos) << part;
+        at = found;
+    }
+    // Nothing follows the Setweaver paragraph.
+    EXPECT_EQ(text.find("\n\n", at), std::string::npos);
+}
+
+TEST_F(InfoWindowsTest, SetweaverTextAndHintReadAsWritten)
+{
+    const std::string setweaver = infowindow->textfield1().Text();
+    EXPECT_EQ(setweaver.rfind("With 'Setweaver' you can make complete sets of harmonious chimes with one click.", 0), 0u);
+    int paragraphs = 1;
+    for (std::size_t at = setweaver.find("\n\n"); at != std::string::npos; at = setweaver.find("\n\n", at + 2))
+        ++paragraphs;
+    EXPECT_EQ(paragraphs, 3);
+    EXPECT_EQ(Wood->StaticText1().Text(),
+              "\"'Bamboo' and 'Wood' sound more like bamboo and wood in the mid to lower octave settings.\"");
+}
+
+TEST_F(InfoWindowsTest, SetweaverScrollBarPicksTheModeDiagramAndEachActivationStartsOnTheFirst)
+{
+    Start();
+    infowindow->Show();
+    EXPECT_EQ(infowindow->ImageWell1().Image(), Modes1());
+    EXPECT_EQ(infowindow->ImageWell2().Image(), ScaleTones());
+
+    const plat::Picture* diagrams[] = {Modes1(), Modes2(), Modes3()};
+    for (int v : {1, 2, 0, 2}) {
+        infowindow->ScrollBar1().set_value(v);
+        EXPECT_EQ(infowindow->ImageWell1().Image(), diagrams[v]) << v;
+    }
+    ASSERT_NE(infowindow->ImageWell1().Image(), Modes1());
+
+    // Another window to the front, then back to the info window.
+    Applet1->user_activate();
+    infowindow->user_activate();
+    EXPECT_EQ(infowindow->ImageWell1().Image(), Modes1());
+    EXPECT_EQ(infowindow->ScrollBar1().Value(), 0);
+}
+
+TEST_F(InfoWindowsTest, SetweaverOkHidesTheWindowAndItComesBackOnTheFirstDiagram)
+{
+    Start();
+    infowindow->Show();
+    infowindow->ScrollBar1().set_value(2);
+    infowindow->PushButton1().click();
+    EXPECT_FALSE(infowindow->Visible());
+    EXPECT_FALSE(infowindow->closed());
+
+    infowindow->Show();
+    EXPECT_EQ(infowindow->ImageWell1().Image(), Modes1());
+    EXPECT_EQ(infowindow->ScrollBar1().Value(), 0);
+}
+
+TEST_F(InfoWindowsTest, ClickOnTheAboutPictureHidesItAndAboutShowsItAgainWithTheSameVersion)
+{
+    Start();
+    plat::app().menu_command("AppleAboutAerolune");
+    ASSERT_TRUE(AboutAerolune->Visible());
+    const std::string version = AboutAerolune->StaticText3().Text();
+    EXPECT_EQ(version, "version " + plat::Application::ShortVersion() + " Macintosh OS X");
+
+    // On the version line itself, then on the picture.
+    for (auto [x, y] : {std::pair{30, 10}, std::pair{300, 200}}) {
+        AboutAerolune->pointer_press(x, y);
+        AboutAerolune->pointer_release(x, y);
+        EXPECT_FALSE(AboutAerolune->Visible()) << x;
+        plat::app().menu_command("AppleAboutAerolune");
+        EXPECT_TRUE(AboutAerolune->Visible()) << x;
+        EXPECT_EQ(AboutAerolune->StaticText3().Text(), version);
+    }
+}
+
+TEST_F(InfoWindowsTest, HintGoesAtAlmostAnyTouch)
+{
+    Start();
+    struct Case {
+        const char* touch;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"mouse entering", [] { Wood->pointer_move(5, 5); }},
+        {"mouse moving over the text", [] { Wood->pointer_move(100, 50); }},
+        {"click", [] { Wood->pointer_press(100, 50); }},
+        {"key", [] { Wood->key_press("a", 0); }},
+        {"deactivation", [] { plat::loop().dispatch([] { Wood->on_deactivate(); }); }},
+    };
+    for (const Case& c : cases) {
+        Wood->Show();
+        ASSERT_TRUE(Wood->Visible());
+        Wood->pointer_leave();
+        c.act();
+        EXPECT_FALSE(Wood->Visible()) << c.touch;
+        EXPECT_FALSE(Wood->closed()) << c.touch;
+    }
+}
+
+TEST_F(InfoWindowsTest, HelpTextAreaGrowsAndShrinksWithTheInfoWindow)
+{
+    plat::qt::ensure_app();
+    auto view = std::make_unique<plat::qt::QtView>();
+    plat::loop().dispatch([] { ControlsWindow.get(); }); // shows itself when created
+    view->sync();
+    QWidget* content = view->content_widget(*ControlsWindow);
+    ASSERT_NE(content, nullptr);
+    QWidget* top = view->window_widget(*ControlsWindow);
+    const QSize frame = top->size() - content->size();
+
+    for (QSize size : {QSize(600, 500), QSize(300, 200)}) {
+        top->resize(size + frame);
+        QCoreApplication::processEvents();
+        view->sync();
+        const plat::TextArea& text = ControlsWindow->textfield1();
+        // Its edges keep their distances to the window's: 9 left, 5 top, 1 right, 9 bottom.
+        EXPECT_EQ(text.bounds(), (plat::Rect{9, 5, size.width() - 8, size.height() - 14})) << size.width();
+    }
+    view.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(InfoWindowsTest, Screenshots)
+{
+    plat::qt::ensure_app();
+    plat::qt::install_picture_probe();
+    Start();
+    infowindow->Show();
+    infowindow->ScrollBar1().set_value(1);
+    QDir().mkpath(QStringLiteral(AEROLUNE_TEST_OUTPUT));
+    struct Shot {
+        const plat::Window& window;
+        const char* file;
+    };
+    const Shot shots[] = {
+        {ControlsWindow.get(), "/info_windows_ControlsWindow.png"},
+        {AboutAerolune.get(), "/info_windows_AboutAerolune.png"},
+        {infowindow.get(), "/info_windows_infowindow.png"},
+        {Wood.get(), "/info_windows_Wood.png"},
+    };
+    for (const Shot& s : shots) {
+        const QString path = QStringLiteral(AEROLUNE_TEST_OUTPUT) + QString::fromUtf8(s.file);
+        ASSERT_TRUE(plat::qt::save_screenshot(s.window, path)) << s.file;
+        EXPECT_EQ(QImage(path).size(), QSize(s.window.Width(), s.window.Height())) << s.file;
+    }
+}
+
+} // namespace

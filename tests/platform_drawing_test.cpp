@@ -1,0 +1,103 @@
+// The window's drawing surface: what code draws shows at once, stays until that area is
+// repainted, and a repaint lets each canvas paint in turn, later canvases over earlier ones.
+#include "platform_fixture.h"
+
+#include <optional>
+
+namespace platform_test {
+namespace {
+
+using PlatformDrawing = PlatformTest;
+
+const plat::Color red = plat::RGB(255, 0, 0);
+const plat::Color blue = plat::RGB(0, 0, 255);
+const plat::Color green = plat::RGB(0, 255, 0);
+
+// The colour code left at (x, y), or nothing.
+std::optional<plat::Color> at(const plat::Window& w, int x, int y) { return w.surface().pixel(x, y); }
+
+TEST_F(PlatformDrawing, DrawingOnAWindowShowsAtOnceClippedToTheWindowAndAlsoWhenHidden)
+{
+    auto& w = make_window({}, {}, form(200, 100));
+    auto& g = w.graphics();
+    g.ForeColor = red;
+    g.FillRect(10, 10, 5, 5);
+    g.FillRect(190, 90, 50, 50);
+    EXPECT_FALSE(w.Visible());
+    EXPECT_EQ(at(w, 10, 10), red);
+    EXPECT_EQ(at(w, 14, 14), red);
+    EXPECT_EQ(at(w, 15, 15), std::nullopt);
+    EXPECT_EQ(at(w, 9, 10), std::nullopt);
+    EXPECT_EQ(at(w, 199, 99), red);
+    EXPECT_EQ(at(w, 200, 99), std::nullopt);
+}
+
+TEST_F(PlatformDrawing, ARefreshRepaintsTheWindowAndClearsWhatCodeDrew)
+{
+    auto& w = make_window();
+    w.Show();
+    w.graphics().ForeColor = red;
+    w.graphics().FillRect(10, 10, 5, 5);
+    plat::loop().run_pending();
+    EXPECT_EQ(at(w, 12, 12), red) << "kept until repainted";
+    w.Refresh();
+    EXPECT_EQ(at(w, 12, 12), std::nullopt);
+}
+
+TEST_F(PlatformDrawing, AControlWhoseLookChangesRepaintsOnlyItsOwnRectangleAfterTheEvent)
+{
+    auto& w = make_window({row(plat::ControlKind::StaticText, "Label", 0, 0, 50, 20)});
+    w.Show();
+    plat::loop().run_pending();
+    plat::loop().dispatch([&] {
+        w.graphics().ForeColor = red;
+        w.graphics().FillRect(10, 10, 5, 5);   // under the label
+        w.graphics().FillRect(100, 100, 5, 5); // away from it
+        w.get<plat::StaticText>("Label").set_text("Paused");
+        EXPECT_EQ(at(w, 12, 12), red) << "drawing in the same event is not lost before it returns";
+    });
+    plat::loop().run_pending();
+    EXPECT_EQ(at(w, 12, 12), std::nullopt);
+    EXPECT_EQ(at(w, 102, 102), red);
+}
+
+TEST_F(PlatformDrawing, ACanvasPaintsWithItsOriginAtTheCanvasClippedToIt)
+{
+    auto& w = make_window({canvas("Canvas1", 50, 60, 40, 40)}, [](plat::Control& c) {
+        static_cast<plat::Canvas&>(c).on_paint = [](plat::Canvas&, plat::Graphics& g) {
+            g.ForeColor = blue;
+            g.FillRect(0, 0, 10, 10);
+            g.ForeColor = green;
+            g.FillRect(30, 30, 100, 100);
+        };
+    });
+    w.Refresh();
+    EXPECT_EQ(at(w, 50, 60), blue);
+    EXPECT_EQ(at(w, 59, 69), blue);
+    EXPECT_EQ(at(w, 49, 60), std::nullopt);
+    EXPECT_EQ(at(w, 89, 99), green);
+    EXPECT_EQ(at(w, 90, 99), std::nullopt);
+    EXPECT_EQ(at(w, 89, 100), std::nullopt);
+}
+
+TEST_F(PlatformDrawing, ALaterCanvasRepaintCoversWhatAnEarlierCanvasPaintedBeneathIt)
+{
+    auto paints = [](plat::Color colour, int size) {
+        return [colour, size](plat::Canvas&, plat::Graphics& g) {
+            g.ForeColor = colour;
+            g.FillRect(0, 0, size, size);
+        };
+    };
+    auto& w = make_window({canvas("Lower", 0, 0, 100, 100), canvas("Upper", 50, 50, 100, 100)},
+                          [&](plat::Control& c) {
+                              static_cast<plat::Canvas&>(c).on_paint =
+                                  c.name() == "Lower" ? paints(blue, 100) : paints(green, 10);
+                          });
+    w.Refresh();
+    EXPECT_EQ(at(w, 25, 25), blue);
+    EXPECT_EQ(at(w, 55, 55), green);
+    EXPECT_EQ(at(w, 75, 75), std::nullopt) << "the upper canvas covers the lower one's paint";
+}
+
+} // namespace
+} // namespace platform_test

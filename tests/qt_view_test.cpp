@@ -1,0 +1,608 @@
+// The Qt view, run offscreen: windows built from layout rows and painted from the model, input
+// reported back as model events, menu shortcuts, the real-time driver and window placement.
+#include "platform/application.h"
+#include "platform/event_loop.h"
+#include "platform/qt/paint.h"
+#include "platform/qt/pictures.h"
+#include "platform/qt/qt_view.h"
+#include "platform/system.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLocalServer>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+
+using namespace plat;
+
+// A window whose layout is data: window properties, then one row per control.
+class LayoutWindow final : public Window {
+public:
+    LayoutWindow(WindowSpec spec, std::vector<ControlSpec> rows, std::function<void(Control&)> bind)
+        : spec_(std::move(spec)), rows_(std::move(rows)), bind_(std::move(bind))
+    {
+    }
+
+protected:
+    void Layout() override
+    {
+        apply(spec_);
+        create_controls(rows_);
+    }
+    void bind_control(Control& c) override
+    {
+        if (bind_)
+            bind_(c);
+    }
+
+private:
+    WindowSpec spec_;
+    std::vector<ControlSpec> rows_;
+    std::function<void(Control&)> bind_;
+};
+
+std::shared_ptr<LayoutWindow> open_window(WindowSpec spec, std::vector<ControlSpec> rows,
+                                          std::function<void(Control&)> bind = {})
+{
+    auto w = std::make_shared<LayoutWindow>(std::move(spec), std::move(rows), std::move(bind));
+    adopt_window(w);
+    w->build();
+    return w;
+}
+
+// Runs the Qt event loop until done() holds or the limit passes.
+bool pump_until(const std::function<bool()>& done, int limit_ms = 2000)
+{
+    QElapsedTimer t;
+    t.start();
+    QTimer wake; // keeps the blocking wait short
+    wake.start(5);
+    while (!done() && t.elapsed() < limit_ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return done();
+}
+
+void pump_briefly() { pump_until([] { return false; }, 50); }
+
+// Test pictures, written once: solid swatches (one without an extension, found by its content),
+// a masked picture whose mask covers only part of it, and a small round icon.
+struct Pictures {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("aerolune-qt-" + std::to_string(::getpid()));
+    std::unique_ptr<Picture> red, blue, green, mask, icon;
+
+    Pictures()
+    {
+        std::filesystem::create_directories(dir);
+        red = solid("red.png", Qt::red);
+        blue = solid("blue", Qt::blue);
+        green = solid("green.png", Qt::green);
+        // Black keeps the picture, white lets the window show; columns 30..39 lie outside the mask.
+        QImage m(30, 40, QImage::Format_RGB32);
+        m.fill(Qt::white);
+        QPainter(&m).fillRect(0, 0, 15, 40, Qt::black);
+        mask = save(m, "mask");
+        green->mask().draw_picture(mask.get());
+        QImage i(16, 16, QImage::Format_ARGB32);
+        i.fill(Qt::transparent);
+        {
+            QPainter p(&i);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setBrush(QColor(212, 170, 40));
+            p.setPen(QColor(140, 100, 20));
+            p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        }
+        icon = save(i, "icon");
+    }
+    std::unique_ptr<Picture> solid(const char* name, Qt::GlobalColor c)
+    {
+        QImage img(40, 40, QImage::Format_RGB32);
+        img.fill(c);
+        return save(img, name);
+    }
+    std::unique_ptr<Picture> save(const QImage& img, const char* name)
+    {
+        const auto path = dir / name;
+        img.save(QString::fromStdString(path.string()), "PNG");
+        return load_picture(path.string());
+    }
+};
+
+Pictures* pictures = nullptr;
+Picture* red_picture() { return pictures->red.get(); }
+Picture* blue_picture() { return pictures->blue.get(); }
+Picture* green_picture() { return pictures->green.get(); }
+Picture* icon_picture() { return pictures->icon.get(); }
+
+const Color background{204, 197, 204};
+
+WindowSpec sample_spec()
+{
+    WindowSpec s;
+    s.title = "Sample";
+    s.left = 120;
+    s.top = 140;
+    s.width = 480;
+    s.height = 240;
+    s.has_back_color = true;
+    s.back_color = background;
+    s.menu_bar_visible = false;
+    return s;
+}
+
+ControlSpec row(ControlKind kind, std::string name, int left, int top, int width, int height)
+{
+    ControlSpec r;
+    r.kind = kind;
+    r.name = std::move(name);
+    r.left = left;
+    r.top = top;
+    r.width = width;
+    r.height = height;
+    return r;
+}
+
+std::vector<ControlSpec> sample_rows()
+{
+    auto heading = row(ControlKind::StaticText, "Heading", 12, 8, 336, 24);
+    heading.text = "Aerolune sample window";
+    heading.font = {"Palatino", 18, true};
+    auto play = row(ControlKind::BevelButton, "Play", 12, 38, 130, 32);
+    play.text = "Play Chimes";
+    play.font = {"System", 13};
+    play.picture = icon_picture;
+    play.icon_align = 3;
+    play.bevel = 2;
+    auto gusty = row(ControlKind::CheckBox, "Gusty", 156, 44, 90, 20);
+    gusty.text = "Gusty";
+    gusty.value = 1;
+    auto ok = row(ControlKind::PushButton, "OK", 262, 40, 86, 28);
+    ok.text = "OK";
+    ok.default_button = true;
+    auto volume = row(ControlKind::Slider, "Volume", 12, 80, 200, 22);
+    volume.maximum = 127;
+    volume.value = 90;
+    auto label = row(ControlKind::StaticText, "VolumeLabel", 12, 104, 200, 16);
+    label.text = "Volume";
+    label.font = {"geneva", 11};
+    label.text_align = 1;
+    auto types = row(ControlKind::ListBox, "Types", 230, 80, 118, 96);
+    types.text = "Bells\nTubes\nBamboo\nShells\nGlass\nStone\nWood";
+    auto swatch = row(ControlKind::Canvas, "Swatch", 12, 126, 64, 64);
+    auto arrow = row(ControlKind::PopupArrow, "More", 84, 150, 10, 10);
+    auto under = row(ControlKind::Canvas, "Under", 100, 126, 40, 40);
+    under.picture = red_picture;
+    auto over = row(ControlKind::Canvas, "Over", 120, 146, 40, 40);
+    over.picture = blue_picture;
+    auto masked = row(ControlKind::Canvas, "Masked", 176, 126, 40, 40);
+    masked.picture = green_picture;
+    auto rule = row(ControlKind::Separator, "Rule", 12, 196, 456, 4);
+    auto hidden = row(ControlKind::Canvas, "Hidden", 310, 204, 30, 30);
+    hidden.picture = red_picture;
+    hidden.visible = false;
+    auto notes = row(ControlKind::TextArea, "Notes", 360, 8, 110, 120);
+    notes.text = "Tubes\t7\rBells\t5\rThe wind picks a chime at random and strikes it; gusts strike several.";
+    notes.font = {"geneva", 11};
+    auto well = row(ControlKind::ImageWell, "Well", 360, 136, 110, 56);
+    well.picture = icon_picture;
+    auto pages = row(ControlKind::ScrollBar, "Pages", 454, 138, 14, 52);
+    pages.maximum = 2;
+    pages.page_step = 1;
+    pages.parent = "Well";
+    return {heading, play, gusty, ok, volume, label, types, swatch, arrow, under, over, masked, rule, hidden, notes, well, pages};
+}
+
+// A key-like canvas: painted through the model's Paint event, as the editor's keys are.
+void bind_sample(Control& c)
+{
+    if (auto* canvas = dynamic_cast<Canvas*>(&c); canvas && c.name() == "Swatch")
+        canvas->on_paint = [](Canvas& self, Graphics& g) {
+            g.ForeColor = RGB(50, 50, 50);
+            g.FillRect(0, 0, self.Width(), self.Height());
+            g.ForeColor = RGB(255, 255, 255);
+            g.FillRect(1, 1, self.Width() - 3, self.Height() - 3);
+        };
+}
+
+class QtViewTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        qt::ensure_app();
+        // The pictures take their sizes from the view's decoder.
+        qt::install_picture_probe();
+        if (!pictures)
+            pictures = new Pictures;
+    }
+
+    static void TearDownTestSuite() { set_picture_probe({}); }
+
+    void SetUp() override
+    {
+        loop().reset();
+        set_app(std::make_unique<Application>());
+        view = std::make_unique<qt::QtView>();
+    }
+
+    void TearDown() override
+    {
+        view.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        set_app(std::make_unique<Application>());
+        loop().reset();
+        keyboard().clear();
+    }
+
+    // A fresh application and view, for cases that each need their own.
+    void restart()
+    {
+        TearDown();
+        SetUp();
+    }
+
+    std::shared_ptr<LayoutWindow> show_sample()
+    {
+        auto w = open_window(sample_spec(), sample_rows(), bind_sample);
+        loop().dispatch([&] { w->Show(); });
+        return w;
+    }
+
+    QWidget& content(const Window& w)
+    {
+        QWidget* c = view->content_widget(w);
+        if (!c)
+            throw std::logic_error("the window has no widget: it was never shown");
+        return *c;
+    }
+
+    static void mouse(QWidget& target, QEvent::Type type, QPoint at)
+    {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+        QMouseEvent e(type, QPointF(at), QPointF(target.mapToGlobal(at)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      held, Qt::NoModifier);
+        QApplication::sendEvent(&target, &e);
+    }
+
+    static void key(QWidget& target, QEvent::Type type, int qt_key, Qt::KeyboardModifiers mods, const QString& text)
+    {
+        QKeyEvent e(type, qt_key, mods, text);
+        QApplication::sendEvent(&target, &e);
+    }
+
+    std::unique_ptr<qt::QtView> view;
+};
+
+QColor pixel(const QImage& img, int x, int y) { return img.pixelColor(x, y); }
+QColor qcolor(Color c) { return QColor(c.r, c.g, c.b); }
+
+// ---------------------------------------------------------------- painting
+
+TEST_F(QtViewTest, SampleWindowIsPaintedFromItsLayoutInCreationOrder)
+{
+    auto w = show_sample();
+    w->find_as<ListBox>("Types")->set_list_index(1);
+    // Code draws on the window surface over the bevel button; it shows above the control.
+    w->graphics().ForeColor = RGB(0, 0, 255);
+    w->graphics().FillRect(20, 44, 12, 12);
+    view->sync();
+
+    const QImage shot = qt::grab_window(*w);
+    QDir().mkpath(QStringLiteral(AEROLUNE_TEST_OUTPUT));
+    ASSERT_TRUE(qt::save_screenshot(*w, QStringLiteral(AEROLUNE_TEST_OUTPUT "/qt_sample_window.png")));
+
+    struct Probe {
+        const char* what;
+        int x, y;
+        QColor expected;
+    };
+    const Probe probes[] = {
+        {"background where no control is", 350, 235, qcolor(background)},
+        {"the surface over the bevel button", 25, 50, QColor(0, 0, 255)},
+        {"the earlier canvas where nothing covers it", 105, 130, QColor(255, 0, 0)},
+        {"the later canvas over the earlier one", 130, 156, QColor(0, 0, 255)},
+        {"a hidden control is not drawn", 325, 219, qcolor(background)},
+        {"masked picture: black in the mask keeps it", 180, 140, QColor(0, 255, 0)},
+        {"masked picture: white in the mask shows the window", 200, 140, qcolor(background)},
+        {"masked picture: beyond the mask it stays opaque", 211, 140, QColor(0, 255, 0)},
+        {"a canvas's Paint drawing (frame)", 12, 126, QColor(50, 50, 50)},
+        {"a canvas's Paint drawing (fill)", 40, 150, QColor(255, 255, 255)},
+    };
+    for (const auto& p : probes)
+        EXPECT_EQ(pixel(shot, p.x, p.y), p.expected) << p.what;
+}
+
+TEST_F(QtViewTest, ScreenshotIsWhatTheWindowShows)
+{
+    auto w = show_sample();
+    view->sync();
+    const QImage shown = content(*w).grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage shot = qt::grab_window(*w).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shown.size(), QSize(w->Width(), w->Height()));
+    EXPECT_EQ(shown, shot);
+}
+
+// ---------------------------------------------------------------- one change, one event
+
+TEST_F(QtViewTest, SliderChangesRaiseOneValueChangedEach)
+{
+    int changes = 0;
+    auto w = show_sample();
+    auto& volume = w->get<Slider>("Volume");
+    volume.on_value_changed = [&](RangeControl&) { ++changes; };
+    view->sync();
+
+    // Set in code: one event, and mirroring the new value raises nothing more.
+    volume.set_value(30);
+    view->sync();
+    pump_briefly();
+    EXPECT_EQ(changes, 1);
+
+    // Dragged by the user: the thumb moves, the value comes once, on release.
+    QWidget& c = content(*w);
+    const qt::Bar bar = qt::range_bar(volume, nullptr);
+    const QRect handle = qt::style().subControlRect(QStyle::CC_Slider, &bar.opt, QStyle::SC_SliderHandle);
+    const QPoint grab = handle.center() + QPoint(volume.Left(), volume.Top());
+    mouse(c, QEvent::MouseButtonPress, grab);
+    mouse(c, QEvent::MouseMove, grab + QPoint(40, 0));
+    mouse(c, QEvent::MouseMove, grab + QPoint(400, 3));
+    EXPECT_EQ(changes, 1) << "no change while the thumb is dragged";
+    EXPECT_EQ(volume.Value(), 30);
+    mouse(c, QEvent::MouseButtonRelease, grab + QPoint(400, 3));
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(volume.Value(), volume.Maximum()) << "released beyond the end";
+}
+
+TEST_F(QtViewTest, ClicksReachTheModelAsOneChangeEach)
+{
+    auto w = show_sample();
+    int list_changes = 0, checks = 0, doubles = 0;
+    auto& types = w->get<ListBox>("Types");
+    auto& gusty = w->get<CheckBox>("Gusty");
+    types.on_change = [&](ListBox&) { ++list_changes; };
+    types.on_double_click = [&](ListBox&) { ++doubles; };
+    gusty.on_action = [&](CheckBox&) { ++checks; };
+    view->sync();
+    QWidget& c = content(*w);
+
+    const int row_height = qt::list_layout(types).row_height;
+    const QPoint third_row(types.Left() + 20, types.Top() + 1 + 2 * row_height + row_height / 2);
+    mouse(c, QEvent::MouseButtonPress, third_row);
+    mouse(c, QEvent::MouseButtonRelease, third_row);
+    EXPECT_EQ(types.ListIndex(), 2);
+    EXPECT_EQ(list_changes, 1);
+    mouse(c, QEvent::MouseButtonDblClick, third_row);
+    mouse(c, QEvent::MouseButtonRelease, third_row);
+    EXPECT_EQ(list_changes, 1) << "the same row again changes nothing";
+    EXPECT_EQ(doubles, 1);
+
+    const QPoint box(gusty.Left() + 8, gusty.Top() + 10);
+    mouse(c, QEvent::MouseButtonPress, box);
+    EXPECT_EQ(checks, 0) << "a check box acts on release";
+    mouse(c, QEvent::MouseButtonRelease, box);
+    EXPECT_EQ(checks, 1);
+    EXPECT_FALSE(gusty.Value());
+
+    // A scroll bar's arrow moves it one line per click.
+    auto& pages = w->get<ScrollBar>("Pages");
+    int page_changes = 0;
+    pages.on_value_changed = [&](RangeControl&) { ++page_changes; };
+    const qt::Bar bar = qt::range_bar(pages, nullptr);
+    const QPoint down = qt::style().subControlRect(QStyle::CC_ScrollBar, &bar.opt, QStyle::SC_ScrollBarAddLine).center() +
+                        QPoint(pages.Left(), pages.Top());
+    mouse(c, QEvent::MouseButtonPress, down);
+    mouse(c, QEvent::MouseButtonRelease, down);
+    EXPECT_EQ(pages.Value(), 1);
+    EXPECT_EQ(page_changes, 1);
+}
+
+// ---------------------------------------------------------------- keys and menus
+
+TEST_F(QtViewTest, KeysReachTheModelWithMacCodes)
+{
+    struct Case {
+        int qt_key;
+        QString qt_text;
+        int code;
+        std::string text;
+    };
+    const Case cases[] = {
+        {Qt::Key_Backspace, "\b", 51, "\x08"},
+        {Qt::Key_Delete, "\x7f", 117, "\x7f"}, // forward delete is not the Mac's Delete
+        {Qt::Key_Return, "\r", 36, "\r"},
+        {Qt::Key_Left, "", 123, "\x1c"},
+        {Qt::Key_Down, "", 125, "\x1f"},
+        {Qt::Key_A, "a", 0, "a"},
+        {Qt::Key_Period, ".", 47, "."},
+        {Qt::Key_Space, " ", 49, " "},
+        {Qt::Key_Tab, "\t", 48, "\t"},
+    };
+    auto w = show_sample();
+    std::vector<std::string> typed;
+    std::vector<bool> down_during_keydown;
+    int current_code = -1;
+    w->on_key_down = [&](const std::string& k) {
+        typed.push_back(k);
+        down_during_keydown.push_back(keyboard().AsyncKeyDown(current_code));
+        return false;
+    };
+    view->sync();
+    QWidget& c = content(*w);
+    for (const auto& k : cases) {
+        typed.clear();
+        down_during_keydown.clear();
+        current_code = k.code;
+        key(c, QEvent::KeyPress, k.qt_key, Qt::NoModifier, k.qt_text);
+        ASSERT_EQ(typed.size(), 1u) << k.code;
+        EXPECT_EQ(typed[0], k.text) << k.code;
+        EXPECT_TRUE(down_during_keydown[0]) << "key " << k.code << " is down while its KeyDown runs";
+        key(c, QEvent::KeyRelease, k.qt_key, Qt::NoModifier, k.qt_text);
+        EXPECT_FALSE(keyboard().AsyncKeyDown(k.code)) << k.code;
+    }
+}
+
+TEST_F(QtViewTest, MenuShortcutRunsTheEnablingPassBeforeItsCommand)
+{
+    struct Case {
+        const char* what;
+        bool enabled_by_pass;
+        int expected_runs;
+    };
+    const Case cases[] = {
+        {"an item the pass enables runs", true, 1},
+        {"an item the pass leaves disabled does not", false, 0},
+    };
+    for (const auto& k : cases) {
+        restart();
+        MenuItem open{"FileOpen", "Open File", "O", false, false};
+        app().menu_bar().menus.push_back(Menu{"FileMenu", "File", {open}});
+        app().on_enable_menu_items = [&] {
+            if (k.enabled_by_pass)
+                app().menu_item("FileOpen")->set_enabled(true);
+        };
+        int runs = 0, keydowns = 0;
+        app().menu_handlers["FileOpen"] = [&] {
+            ++runs;
+            return true;
+        };
+        auto w = show_sample();
+        w->on_key_down = [&](const std::string&) {
+            ++keydowns;
+            return false;
+        };
+        view->sync();
+        key(content(*w), QEvent::KeyPress, Qt::Key_O, Qt::ControlModifier, QStringLiteral("\x0f"));
+        EXPECT_EQ(runs, k.expected_runs) << k.what;
+        EXPECT_EQ(keydowns, 0) << k.what << ": a menu shortcut is no KeyDown";
+    }
+}
+
+// ---------------------------------------------------------------- the real-time driver
+
+TEST_F(QtViewTest, OnceTimerFiresOnTheRealClock)
+{
+    auto tick = row(ControlKind::Timer, "Tick", 0, 0, 0, 0);
+    tick.mode = 1;
+    tick.period = 50;
+    int fired = 0;
+    auto w = open_window(sample_spec(), {tick}, [&](Control& c) {
+        if (auto* t = dynamic_cast<Timer*>(&c))
+            t->on_action = [&](Timer&) { ++fired; };
+    });
+    EXPECT_TRUE(pump_until([&] { return fired > 0; }));
+    pump_briefly();
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(w->get<Timer>("Tick").Mode(), 0);
+}
+
+// ---------------------------------------------------------------- windows
+
+TEST_F(QtViewTest, ContentAreaStandsWhereTheModelPutsIt)
+{
+    app().menu_bar().menus.push_back(Menu{"FileMenu", "File", {MenuItem{"FileQuit", "Quit", "Q", true}}});
+    struct Case {
+        const char* what;
+        bool menu_bar;
+        QPoint at;
+    };
+    const Case cases[] = {
+        {"without a menu bar", false, {200, 150}},
+        {"with a menu bar above the content", true, {260, 180}},
+    };
+    for (const auto& k : cases) {
+        WindowSpec spec = sample_spec();
+        spec.menu_bar_visible = k.menu_bar;
+        auto w = open_window(spec, {});
+        int moved = 0;
+        w->on_moved = [&] { ++moved; };
+        loop().dispatch([&] {
+            w->Show();
+            w->set_position(k.at.x(), k.at.y());
+        });
+        pump_briefly();
+        QWidget& c = content(*w);
+        EXPECT_EQ(c.mapToGlobal(QPoint(0, 0)), k.at) << k.what;
+        EXPECT_EQ(c.size(), QSize(480, 240)) << k.what;
+        EXPECT_EQ(moved, 0) << k.what << ": a move in code raises no Moved";
+
+        // Moved by the window manager: the model learns the new place and hears Moved once.
+        QWidget* top = view->window_widget(*w);
+        top->move(top->pos() + QPoint(30, 20));
+        pump_until([&] { return moved > 0; }, 1000);
+        EXPECT_EQ(moved, 1) << k.what;
+        EXPECT_EQ(QPoint(w->Left(), w->Top()), k.at + QPoint(30, 20)) << k.what;
+        loop().dispatch([&] { w->Close(); });
+    }
+}
+
+TEST_F(QtViewTest, WindowShownAndHiddenInOneEventNeverAppears)
+{
+    auto w = open_window(sample_spec(), {});
+    loop().dispatch([&] {
+        w->Show();
+        w->Hide();
+    });
+    const QWidget* top = view->window_widget(*w);
+    EXPECT_TRUE(top == nullptr || !top->isVisible());
+    loop().dispatch([&] { w->Show(); });
+    ASSERT_NE(view->window_widget(*w), nullptr);
+    EXPECT_TRUE(view->window_widget(*w)->isVisible());
+}
+
+TEST_F(QtViewTest, PlacementCentresOnTheMainScreenAtFirstShowOnly)
+{
+    WindowSpec spec = sample_spec();
+    spec.placement = Placement::MainScreen;
+    auto w = open_window(spec, {});
+    loop().dispatch([&] { w->Show(); });
+    const Screen& s = screen();
+    EXPECT_EQ(w->Left(), s.AvailableLeft + (s.AvailableWidth - 480) / 2);
+    EXPECT_EQ(w->Top(), s.AvailableTop + (s.AvailableHeight - 240) / 2);
+    loop().dispatch([&] {
+        w->Hide();
+        w->set_position(10, 30);
+        w->Show();
+    });
+    EXPECT_EQ(QPoint(w->Left(), w->Top()), QPoint(10, 30));
+    EXPECT_EQ(content(*w).mapToGlobal(QPoint(0, 0)), QPoint(10, 30));
+}
+
+// ---------------------------------------------------------------- a second start
+
+TEST_F(QtViewTest, SecondStartHandsItsFilesOrAReopenToTheFirst)
+{
+    const QString server = QStringLiteral("aerolune-test-%1").arg(::getpid());
+    std::vector<std::string> events, opened;
+    app().on_handle_apple_event = [&](const std::string& e, const std::string&, const std::string&) {
+        events.push_back(e);
+        return false;
+    };
+    app().on_open_document = [&](const FolderItem& f) { opened.push_back(f.AbsolutePath()); };
+
+    ASSERT_FALSE(qt::forward_to_running_instance({}, server)) << "the first start listens";
+    EXPECT_TRUE(qt::forward_to_running_instance({"/tmp/one.alf", "/tmp/two words.alf"}, server));
+    ASSERT_TRUE(pump_until([&] { return opened.size() == 2; }));
+    EXPECT_EQ(opened, (std::vector<std::string>{"/tmp/one.alf", "/tmp/two words.alf"}));
+    EXPECT_TRUE(qt::forward_to_running_instance({}, server));
+    ASSERT_TRUE(pump_until([&] { return events.size() == 2; }));
+    EXPECT_EQ(events, (std::vector<std::string>{"odoc", "rapp"}));
+    // The listening instance lives as long as the application; this one ends with the test.
+    for (auto* s : qApp->findChildren<QLocalServer*>())
+        if (s->serverName() == server)
+            delete s;
+}
+
+} // namespace
