@@ -7,6 +7,7 @@
 // hundredth, every hundredths value written comes back as the same hundredths value.
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 // The fraction of a fixed-point pitch in hundredths of a semitone, rounded to the nearest; 0 for a
 // plain note. Kept within 0..99, the range a file's hundredths field holds: the one fraction that
@@ -25,8 +26,11 @@ inline int32_t PitchHundredths(int32_t pitch)
 // note altogether, so it stays on its whole semitone.
 inline int32_t PitchFromHundredths(int32_t whole, int32_t hundredths)
 {
-    const int32_t pitch = whole * 256 + (hundredths * 256 + 50) / 100;
-    return pitch > 127 ? pitch : whole;
+    // Worked in 64 bits and kept within 32: values from a damaged file must not overflow.
+    const int64_t pitch = int64_t(whole) * 256 + (int64_t(hundredths) * 256 + 50) / 100;
+    if (pitch <= 127)
+        return whole;
+    return int32_t(std::min<int64_t>(pitch, std::numeric_limits<int32_t>::max()));
 }
 
 // The whole semitone a pitch is stored under: the note itself, or the note below its fraction.
@@ -34,4 +38,4 @@ inline int32_t PitchSemitone(int32_t pitch) { return pitch <= 127 ? pitch : pitc
 
 // The key that shows a pitch: the note itself, or the next whole semitone at or above a fixed-point
 // pitch.
-inline int32_t PitchKey(int32_t pitch) { return pitch <= 127 ? pitch : (pitch + 255) / 256; }
+inline int32_t PitchKey(int32_t pitch) { return pitch <= 127 ? pitch : pitch / 256 + (pitch % 256 != 0); }

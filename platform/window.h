@@ -37,11 +37,11 @@ struct WindowSpec {
 // One control of a layout: its kind, name, place and design-time values.
 struct ControlSpec {
     ControlKind kind;
-    std::string name;
+    std::string name{};
     int index = -1;
     int left = 0, top = 0, width = 0, height = 0;
-    std::string text; // caption, text or the list's initial rows joined by '\n'
-    Font font;
+    std::string text{}; // caption, text or the list's initial rows joined by '\n'
+    Font font{};
     Color text_color{0, 0, 0};
     int text_align = 0;
     bool multiline = false;
@@ -54,7 +54,7 @@ struct ControlSpec {
     int facing = 0;
     int mode = 0, period = 0; // timers
     Cursor cursor = Cursor::Standard;
-    std::string parent;       // name of the containing control
+    std::string parent{};     // name of the containing control
     bool default_button = false;
     bool border = true;
     Color back_color{255, 255, 255};

@@ -88,6 +88,7 @@ using W = RandomWinWindow;
 using E = ControlEvent;
 const EventBinding<W> kBindings[] = {
     {.control = "RndmCheck", .event = E::Action, .indexed = &W::RndmCheck_Action},
+    {.control = "RndmCheck", .event = E::Open, .indexed = &W::RndmCheck_Open},
     {.control = "RandomOnOff", .event = E::Action, .handler = &W::RandomOnOff_Action},
     {.control = "RandomPeriodSlider", .event = E::ValueChanged, .handler = &W::RandomPeriodSlider_ValueChanged},
 };
@@ -125,6 +126,15 @@ void RandomWinWindow::RndmCheck_Action(int32_t index)
     try {
         Module1.RndmPresets(index) = RndmCheck(index).Value() ? 1 : 0;
         if (RndmCheck(12).Value())
+            Module1.MyChimeFilesCount = CountMyChimeFiles();
+    } catch (...) {
+    }
+}
+
+void RandomWinWindow::RndmCheck_Open(int32_t index)
+{
+    try {
+        if (index == 12 && RndmCheck(12).Value())
             Module1.MyChimeFilesCount = CountMyChimeFiles();
     } catch (...) {
     }

@@ -9,6 +9,7 @@
 class RandomWinWindow final : public plat::Window {
 public:
     void RndmCheck_Action(int32_t index);
+    void RndmCheck_Open(int32_t index);
     void RandomOnOff_Action();
     void RandomPeriodSlider_ValueChanged();
     void Event_EnableMenuItems();

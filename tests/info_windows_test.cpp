@@ -28,11 +28,6 @@ protected:
         StartProgram();
         plat::loop().advance(4100);
     }
-
-    static std::size_t Find(const std::string& text, const std::string& part, std::size_t from = 0)
-    {
-        return text.find(part, from);
-    }
 };
 
 TEST_F(InfoWindowsTest, WindowsOpenWithTheirTitlesSizesAndVisibility)
@@ -71,7 +66,7 @@ TEST_F(InfoWindowsTest, HelpTextHasItsHeadingsInOrderAndEndsOnSetweaver)
                              "You can select up to 35 chimes for your own chime set, and then save your chime set "
                              "to disk.",
                              "\"clear chimes\"", "\"modes\"", "\"transpose\""}) {
-        const std::size_t found = Find(text, part, at);
+        const std::size_t found = text.find(part, at);
         ASSERT_NE(found, std::string::npos) << part;
         at = found;
     }

@@ -229,7 +229,12 @@ protected:
             pictures = new Pictures;
     }
 
-    static void TearDownTestSuite() { set_picture_probe({}); }
+    static void TearDownTestSuite()
+    {
+        set_picture_probe({});
+        std::error_code ec;
+        std::filesystem::remove_all(pictures->dir, ec);
+    }
 
     void SetUp() override
     {
