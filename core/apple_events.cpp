@@ -14,14 +14,7 @@ void ShowPresetsWindowAgain()
 {
     if (Module1.WindowSizeFlag == 0) {
         Applet1->SmllColorChm().set_backdrop(smllChimeRed());
-        Applet1->set_backdrop(presetwin3());
-        Applet1->set_back_color(plat::RGB(28, 161, 173));
-        Applet1->set_size(682, 419);
-        Applet1->StaticTextName().set_visible(false);
-        Applet1->StaticTextV().set_visible(false);
-        Applet1->StaticTextW().set_visible(false);
-        Applet1->SliderV().set_visible(false);
-        Applet1->SliderW().set_visible(false);
+        Applet1->SetFormLook(0);
         Applet1->set_top(Module1.WindowTopL);
         Applet1->set_left(Module1.WindowLeftL);
         Applet1->Show();
@@ -33,15 +26,7 @@ void ShowPresetsWindowAgain()
     }
     if (Module1.WindowSizeFlag == 1) {
         Applet1->SmllColorChm().set_backdrop(smllChimeRed());
-        Applet1->set_backdrop(SmallWindow());
-        Applet1->set_back_color(plat::RGB(0, 130, 170));
-        Applet1->set_size(210, 66);
-        Applet1->StaticTextName().set_visible(true);
-        Applet1->StaticTextName().set_text(Module1.chimenamestore);
-        Applet1->StaticTextV().set_visible(true);
-        Applet1->StaticTextW().set_visible(true);
-        Applet1->SliderV().set_visible(true);
-        Applet1->SliderW().set_visible(true);
+        Applet1->SetFormLook(1);
         Applet1->SliderV().set_value(Applet1->Slider1().Value());
         Applet1->SliderW().set_value(Applet1->Slider2().Value());
         Applet1->set_top(Module1.WindowTopS);

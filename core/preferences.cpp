@@ -88,33 +88,6 @@ void CallPresetRoutine(int32_t button)
     }
 }
 
-// The reader's own way of applying a form: the window is already placed, and it is neither hidden
-// nor shown.
-void ApplyStoredForm()
-{
-    auto& w = *Applet1;
-    if (Module1.WindowSizeFlag == 1) {
-        w.set_backdrop(SmallWindow());
-        w.set_back_color(plat::RGB(0, 130, 170));
-        w.set_size(210, 66);
-        w.StaticTextName().set_visible(true);
-        w.StaticTextName().set_text(Module1.chimenamestore);
-        w.StaticTextV().set_visible(true);
-        w.StaticTextW().set_visible(true);
-        w.SliderV().set_visible(true);
-        w.SliderW().set_visible(true);
-    } else {
-        w.set_backdrop(presetwin3());
-        w.set_back_color(plat::RGB(28, 161, 173));
-        w.set_size(682, 419);
-        w.StaticTextName().set_visible(false);
-        w.StaticTextV().set_visible(false);
-        w.StaticTextW().set_visible(false);
-        w.SliderV().set_visible(false);
-        w.SliderW().set_visible(false);
-    }
-}
-
 void ReadPreferences(plat::BinaryStream& s)
 {
     Module1.addchime = s.ReadLong();
@@ -167,7 +140,9 @@ void ReadPreferences(plat::BinaryStream& s)
     Module1.WindowLeftS = ClampLeft(s.ReadLong());
     Applet1->set_left(Module1.WindowSizeFlag == 1 ? Module1.WindowLeftS : Module1.WindowLeftL);
 
-    ApplyStoredForm();
+    // The reader's own way of applying a form: the window is already placed, and it is neither
+    // hidden nor shown.
+    Applet1->SetFormLook(Module1.WindowSizeFlag);
 
     if (Module1.button > 0 && Module1.button < 17 && Module1.button != 12)
         CallPresetRoutine(Module1.button);

@@ -5,6 +5,7 @@
 #include "core/chime_set_file.h"
 #include "core/info_windows.h"
 #include "core/module1.h"
+#include "core/pitch.h"
 #include "core/wind.h"
 #include "platform/application.h"
 #include "platform/numeric.h"
@@ -39,9 +40,6 @@ const int32_t kChimeTypePatches[] = {12, 9, 113, 99, 15, 11, 10, 14, 13};
 const char* const kModeNames[] = {"Ionian", "Dorian", "Phrygian", "Lydian", "Mixolydian",
                                   "Aeolian", "Locrian", "Harmonic minor", "H.m. mixolydian"};
 const int32_t kModeSteps[] = {2, 2, 1, 2, 2, 2, 1, 2, 1, 2, 2, 1, 3, 1};
-
-// The key of a pitch: the pitch itself, or the whole semitone at or above a fractional pitch.
-int KeyOf(int32_t pitch) { return pitch > 127 ? plat::to_int32(plat::Ceil(pitch / 256.0)) : pitch; }
 } // namespace
 
 void userwinWindow::Layout()
@@ -229,7 +227,7 @@ void userwinWindow::ListBox3_Change() { Module1.modetype = ListBox3().ListIndex(
 void userwinWindow::KeyboardAutoPlay()
 {
     if (Module1.keyplay > 125)
-        Module1.keyplay = KeyOf(Module1.keyplay);
+        Module1.keyplay = PitchKey(Module1.keyplay);
     if (Module1.keyplay == Module1.keyplayprev)
         return;
     Module1.keyplayprev = Module1.keyplay;
@@ -260,7 +258,7 @@ void userwinWindow::ChimeSetWhiteKeys()
 {
     auto& g = graphics();
     for (int c = 0; c <= Module1.addchime - 1; ++c) {
-        const int note = KeyOf(Module1.charr(c));
+        const int note = PitchKey(Module1.charr(c));
         if (auto* k = Canvas1(note)) {
             g.ForeColor = plat::RGB(191, 255, 255);
             g.FillRect(k->Left() + 1, k->Top() + 1, k->Width() - 2, k->Height() - 2);
@@ -274,7 +272,7 @@ void userwinWindow::ChimeSetBlackKeys()
 {
     auto& g = graphics();
     for (int c = 0; c <= Module1.addchime - 1; ++c) {
-        const int note = KeyOf(Module1.charr(c));
+        const int note = PitchKey(Module1.charr(c));
         if (auto* k = Canvas2(note)) {
             g.ForeColor = plat::RGB(0, 0, 255);
             g.FillRect(k->Left() + 1, k->Top() + 1, k->Width() - 3, k->Height() - 2);

@@ -47,14 +47,7 @@ void TakeLargeFormAtHandOver()
 {
     Applet1Window& w = *Applet1;
     w.SmllColorChm().set_backdrop(smllChimeRed());
-    w.set_backdrop(presetwin3());
-    w.set_back_color(plat::RGB(28, 161, 173));
-    w.set_size(682, 419);
-    w.StaticTextName().set_visible(false);
-    w.StaticTextV().set_visible(false);
-    w.StaticTextW().set_visible(false);
-    w.SliderV().set_visible(false);
-    w.SliderW().set_visible(false);
+    w.SetFormLook(0);
 }
 
 } // namespace

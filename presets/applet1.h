@@ -83,6 +83,9 @@ public:
 
     // ---- the two forms, each placed at its remembered position kept on the main screen
     void ApplySmallForm();
+    // The look of a form (0 large, 1 small): backdrop, colour, size and the small form's own
+    // controls. Everything that switches forms goes through it; what else happens is each caller's.
+    void SetFormLook(int32_t form);
     void ApplyLargeForm();
 
     // ---- controls

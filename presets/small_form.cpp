@@ -77,26 +77,34 @@ void Applet1Window::SmllColorChm_Open()
 void Applet1Window::SliderV_ValueChanged() { Slider1().set_value(SliderV().Value()); }
 void Applet1Window::SliderW_ValueChanged() { Slider2().set_value(SliderW().Value()); }
 
+void Applet1Window::SetFormLook(int32_t form)
+{
+    const Form& f = form == 1 ? kSmall : kLarge;
+    set_backdrop(f.backdrop());
+    set_back_color(f.back_color);
+    set_size(f.width, f.height);
+    const bool small = form == 1;
+    StaticTextName().set_visible(small);
+    if (small)
+        StaticTextName().set_text(Module1.chimenamestore);
+    StaticTextV().set_visible(small);
+    StaticTextW().set_visible(small);
+    SliderV().set_visible(small);
+    SliderW().set_visible(small);
+}
+
 void Applet1Window::ApplySmallForm()
 {
     Module1.WindowSizeFlag = kSmall.flag;
     Hide();
     SmllColorChm().set_backdrop(nullptr);
     CanvasRingSmallChime().set_backdrop(ChimesMonoSmall());
-    set_backdrop(kSmall.backdrop());
-    set_back_color(kSmall.back_color);
-    set_size(kSmall.width, kSmall.height);
+    SetFormLook(kSmall.flag);
     ScreenClamp(*this, kSmall, Module1.WindowTopS, Module1.WindowLeftS);
     // One move, raising no Moved: a Moved between Top and Left would store a half-moved place.
     set_position(Module1.WindowLeftS, Module1.WindowTopS);
     if (Module1.Pause == 1)
         PauseText2().set_visible(true);
-    StaticTextName().set_visible(true);
-    StaticTextName().set_text(Module1.chimenamestore);
-    StaticTextV().set_visible(true);
-    StaticTextW().set_visible(true);
-    SliderV().set_visible(true);
-    SliderW().set_visible(true);
     SliderV().set_value(Slider1().Value());
     SliderW().set_value(Slider2().Value());
     Show();
@@ -108,19 +116,12 @@ void Applet1Window::ApplyLargeForm()
     CanvasRingSmallChime().set_backdrop(nullptr);
     Hide();
     SmllColorChm().set_backdrop(nullptr);
-    set_backdrop(kLarge.backdrop());
-    set_back_color(kLarge.back_color);
-    set_size(kLarge.width, kLarge.height);
+    SetFormLook(kLarge.flag);
     ScreenClamp(*this, kLarge, Module1.WindowTopL, Module1.WindowLeftL);
     set_position(Module1.WindowLeftL, Module1.WindowTopL);
     if (Module1.Pause == 1)
         PauseText2().set_visible(false);
-    StaticTextName().set_visible(false);
-    StaticTextV().set_visible(false);
-    StaticTextW().set_visible(false);
     Slider1().set_value(SliderV().Value());
     Slider2().set_value(SliderW().Value());
-    SliderV().set_visible(false);
-    SliderW().set_visible(false);
     Show();
 }
