@@ -1,5 +1,5 @@
-// The play-control routines every window calls to change what plays, the twelve preset routines,
-// and the random switch.
+// The play-control routines every window calls to change what plays, and the twelve preset
+// routines.
 #include "core/module1.h"
 #include "core/pictures.h"
 #include "core/wind.h"
@@ -98,61 +98,4 @@ void Applet1Window::LoadPresetSet(int32_t button)
     StartWoutSilence();
     Module1.chimenamestore = b.Caption();
     chimename().set_text("");
-}
-
-// ---- random switching
-
-void Applet1Window::RandomSwitchRoutine()
-{
-    // A failure inside a switch ends it quietly; the pause timer still resumes the engine.
-    try {
-        Module1.RndmPrstFlag = 0;
-        bool any = false;
-        for (int32_t i = 0; i <= 12 && !any; ++i)
-            any = Module1.RndmPresets(i) == 1;
-        if (!any)
-            return;
-        Module1.RandomPeriod2 = plat::to_int32((plat::rnd() / 5 + 1) * Module1.RandomPeriod);
-
-        int32_t tries = 0;
-        bool taken = false;
-        while (Module1.RndmPrstFlag != 1) {
-            ++tries;
-            int32_t n = 12;
-            if (Module1.RndmPresets(12) == 1 && Module1.MyChimeFilesCount >= 1)
-                n = 12 + Module1.MyChimeFilesCount;
-            int32_t k = plat::to_int32(plat::rnd() * n);
-            if (k >= 12) {
-                // The draw fell on the files of "My Chime Files"; loading one is not done here yet,
-                // so the set plays on as it was.
-                Module1.RndmPrstFlag = 1;
-                return;
-            }
-            const PresetSet& p = *PresetSetInRandomOrder(k);
-            if (Module1.button != p.button && Module1.RndmPresets(k) == 1) {
-                Module1.RndmPrstFlag = 1;
-                taken = true;
-                LoadPresetSet(p.button);
-            }
-            if (!taken && tries > 250)
-                Module1.RndmPrstFlag = 1;
-        }
-        if (!taken)
-            return;
-
-        StartChimePlay();
-        Module1.autochimeflag = 0;
-        StaticTextName().set_text(Module1.chimenamestore);
-        if (auto* editor = userwin.existing(); editor && editor->Visible()) {
-            Module1.keyplayprev = Module1.charr(0);
-            Module1.wkey = 0;
-            if (!Module1.chimenamestore.empty())
-                editor->chimename().set_text(Module1.chimenamestore);
-            editor->ClearKeyboard();
-            editor->ChimeSetWhiteKeys();
-            editor->ChimeSetBlackKeys();
-            editor->RebuildChimeList();
-        }
-    } catch (...) {
-    }
 }

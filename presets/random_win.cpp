@@ -93,22 +93,28 @@ const EventBinding<W> kBindings[] = {
     {.control = "RandomPeriodSlider", .event = E::ValueChanged, .handler = &W::RandomPeriodSlider_ValueChanged},
 };
 
-// Items of "My Chime Files" beside the application whose names do not begin with ".".
-int32_t CountMyChimeFiles()
+} // namespace
+
+std::optional<std::vector<plat::FolderItem>> MyChimeFiles()
 {
     plat::FolderItem folder = plat::folders::application().Child("My Chime Files");
     if (!folder.Directory())
-        return 0;
-    int32_t count = 0;
-    for (int k = 1; k <= folder.Count(); ++k) {
-        std::string name = folder.Item(k).Name();
+        return std::nullopt;
+    std::vector<plat::FolderItem> counted;
+    // One listing per count: the folder is read afresh each time, never item by item.
+    for (plat::FolderItem& item : folder.items()) {
+        const std::string name = item.Name();
         if (name.empty() || name[0] != '.')
-            ++count;
+            counted.push_back(std::move(item));
     }
-    return count;
+    return counted;
 }
 
-} // namespace
+int32_t CountMyChimeFiles()
+{
+    auto items = MyChimeFiles();
+    return items ? int32_t(items->size()) : 0;
+}
 
 void RandomWinWindow::Layout()
 {

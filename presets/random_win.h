@@ -2,9 +2,12 @@
 // The random play settings window "Random Play Settings": random play on or off, which presets and
 // whether the files of "My Chime Files" take part, and how long a set plays before it changes.
 #include "platform/control.h"
+#include "platform/files.h"
 #include "platform/window.h"
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 class RandomWinWindow final : public plat::Window {
 public:
@@ -25,3 +28,11 @@ protected:
 };
 
 extern plat::WindowAccessor<RandomWinWindow> RandomWin;
+
+// The items of "My Chime Files" beside the application that random play counts and draws from:
+// every item whose name does not begin with ".", files and folders alike, in the platform's one
+// listing order (by name ignoring case, then by code point), so that a drawn position always
+// names the same item. Nothing when there is no such folder.
+std::optional<std::vector<plat::FolderItem>> MyChimeFiles();
+// How many items MyChimeFiles holds; 0 without the folder.
+int32_t CountMyChimeFiles();

@@ -1,5 +1,6 @@
 // The chime-set record: what the one writer puts in a file, byte for byte, and what the one reader
 // makes of any file, however short, long or foreign.
+#include <cctype>
 #include "core/chime_set_file.h"
 #include "core/module1.h"
 #include "core/pitch.h"
@@ -185,6 +186,10 @@ struct ReadCase {
     std::vector<int32_t> instruments; // leading slots
 };
 
+// Cases print as their description.
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.what; }
+
+
 class ChimeSetReadTest : public ChimeSetRecordTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ChimeSetReadTest, FileGivesTheSetItsLayoutHolds)
@@ -250,7 +255,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"legacy record with a count beyond its 14 slots", LegacyRecord(20, {50}, {9}), true, 14, {50}, {9}},
         ReadCase{"legacy record one byte short", Truncated(LegacyRecord(1, {50}, {9}), 28), false, 0, {}, {}},
         ReadCase{"empty file", Bytes{}, false, 0, {}, {}},
-        ReadCase{"picture file read as the old layout", Jpeg(), true, 14, {1, 0x41}, {0x41}}));
+        ReadCase{"picture file read as the old layout", Jpeg(), true, 14, {1, 0x41}, {0x41}}),
+    [](const ::testing::TestParamInfo<ReadCase>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
 
 TEST_F(ChimeSetRecordTest, LegacyRecordLeavesSlotsBeyondItsFourteenAsTheyWere)
 {
