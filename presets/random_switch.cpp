@@ -17,7 +17,8 @@
 
 namespace {
 
-// Draws before the routine gives up on finding a preset it may take.
+// A switch that finds no preset it may take gives up once its tries exceed this; the test comes
+// after each try, so that is 251 draws.
 constexpr int32_t kMaxTries = 250;
 
 // The chime-set file at a drawn position (from 1) of "My Chime Files", read whole. Counting the
