@@ -1,101 +1,54 @@
-// The chime-set editor window. For now it carries the panel controls and routines the presets
-// window, the engine and the application rely on; the keyboard and the set-making panels follow.
+// The chime-set editor window: its window events and menu commands, the chime-type and mode lists,
+// the mirrored volume, wind and gusty controls, the chime list's delete and clear, and the panel
+// buttons. The keyboard is in userwin_keyboard.cpp, the layout in userwin_layout.cpp.
 #include "editor/userwin.h"
 
 #include "core/chime_set_file.h"
 #include "core/info_windows.h"
 #include "core/module1.h"
-#include "core/pitch.h"
+#include "core/pictures.h"
 #include "core/wind.h"
 #include "platform/application.h"
 #include "platform/numeric.h"
 #include "platform/random.h"
+#include "platform/system.h"
 #include "playback/startup_window.h"
 #include "presets/applet1.h"
 
 plat::WindowAccessor<userwinWindow> userwin;
 
 namespace {
-using K = plat::ControlKind;
-
-const plat::ControlSpec kControls[] = {
-    {.kind = K::NotePlayer, .name = "NotePlayer1"},
-    {.kind = K::ListBox, .name = "ListBox1", .left = 20, .top = 250, .width = 140, .height = 150, .font = {.size = 12}},
-    {.kind = K::ListBox, .name = "ListBox2", .left = 180, .top = 250, .width = 200, .height = 150, .font = {.size = 12}},
-    {.kind = K::Slider, .name = "Slider1", .left = 20, .top = 440, .width = 200, .height = 16, .value = 75,
-     .minimum = 30, .maximum = 120},
-    {.kind = K::ListBox, .name = "ListBox3", .left = 400, .top = 250, .width = 140, .height = 150, .font = {.size = 12}},
-    {.kind = K::StaticText, .name = "chimename", .left = 400, .top = 420, .width = 300, .height = 30,
-     .font = {.size = 24}},
-    {.kind = K::CheckBox, .name = "Check1", .left = 250, .top = 480, .width = 80, .height = 20, .text = "Gusty"},
-    {.kind = K::Slider, .name = "Slider2", .left = 20, .top = 480, .width = 200, .height = 16, .value = 73,
-     .minimum = 42, .maximum = 110},
-    {.kind = K::StaticText, .name = "PauseText", .left = 400, .top = 480, .width = 360, .height = 20,
-     .text = "PAUSED - press Command \".\" to Resume", .font = {.size = 12, .bold = true}, .visible = false},
-};
-
 const char* const kChimeTypeNames[] = {"long bells", "celeste", "tinkle bells", "crystal", "tubular bells",
                                        "music box", "bright chimes", "bamboo", "wood"};
 const int32_t kChimeTypePatches[] = {12, 9, 113, 99, 15, 11, 10, 14, 13};
 const char* const kModeNames[] = {"Ionian", "Dorian", "Phrygian", "Lydian", "Mixolydian",
                                   "Aeolian", "Locrian", "Harmonic minor", "H.m. mixolydian"};
 const int32_t kModeSteps[] = {2, 2, 1, 2, 2, 2, 1, 2, 1, 2, 2, 1, 3, 1};
+constexpr int kDeleteKeyCode = 51; // the Delete key that deletes backwards
+const char kHelpRemindText[] = "For more information, click the 'Setweaver Help' button.";
+
+void WritePatches()
+{
+    for (int t = 1; t <= 9; ++t)
+        Module1.patches(t) = kChimeTypePatches[t - 1];
+}
 } // namespace
 
-void userwinWindow::Layout()
-{
-    apply({.title = "Make Your Own Chimes",
-           .frame = plat::Frame::Document,
-           .placement = plat::Placement::MainScreen,
-           .width = 771,
-           .height = 523,
-           .min_width = 64,
-           .min_height = 64,
-           .max_width = 771,
-           .max_height = 523,
-           .has_back_color = true,
-           .back_color = plat::RGB(204, 197, 204)});
-    create_controls(kControls);
-    on_open = [this] { Event_Open(); };
-    on_activate = [this] { Event_Activate(); };
-    on_close = [this] { Event_Close(); };
-    on_enable_menu_items = [this] { Event_EnableMenuItems(); };
-    on_deactivate = [] { Wood->Hide(); };
-    on_mouse_exit = [] { Wood->Hide(); };
-    on_mouse_enter = [] { Module1.wkeystore = 0; };
-    on_mouse_down = [](int, int) {
-        Wood->Hide();
-        return false;
-    };
-    on_key_down = [](const std::string&) {
-        Wood->Hide();
-        return false;
-    };
-}
-
-void userwinWindow::bind_control(plat::Control& c)
-{
-    const std::string& n = c.name();
-    if (n == "Slider1")
-        static_cast<plat::Slider&>(c).on_value_changed = [this](auto&) { Slider1_ValueChanged(); };
-    else if (n == "Slider2")
-        static_cast<plat::Slider&>(c).on_value_changed = [this](auto&) { Slider2_ValueChanged(); };
-    else if (n == "Check1")
-        static_cast<plat::CheckBox&>(c).on_action = [this](auto&) { Check1_Action(); };
-    else if (n == "ListBox1")
-        static_cast<plat::ListBox&>(c).on_change = [this](auto&) { ListBox1_Change(); };
-    else if (n == "ListBox3")
-        static_cast<plat::ListBox&>(c).on_change = [this](auto&) { ListBox3_Change(); };
-}
-
-void userwinWindow::AddMenuHandlers()
-{
-    for (const char* item : {"FileOpen", "FileSave", "AppleAboutAerolune", "ControlsInfo"})
-        menu_handlers[item] = [] { return false; };
-    menu_handlers["ControlsPresetsWindow"] = [this] { return _ControlsPresetsWindow_Action(); };
-}
+// ---- window events and menu commands
 
 void userwinWindow::Event_Open()
+{
+    GetInstrRes();
+    for (int s = 1; s <= 14; ++s)
+        Module1.mode(s) = kModeSteps[s - 1];
+    Module1.instrument = 11;
+    Module1.transpose = 60;
+    Module1.modetype = 1;
+    ListBox1().set_list_index(0);
+    NotePlayer1().set_instrument(ListBox1().ListIndex() + 12);
+}
+
+void userwinWindow::GetInstrRes()
 {
     ListBox1().DeleteAllRows();
     ListBox3().DeleteAllRows();
@@ -105,13 +58,6 @@ void userwinWindow::Event_Open()
         Module1.modenames(t) = kModeNames[t - 1];
         ListBox3().AddRow(kModeNames[t - 1]);
     }
-    for (int s = 1; s <= 14; ++s)
-        Module1.mode(s) = kModeSteps[s - 1];
-    Module1.instrument = 11;
-    Module1.transpose = 60;
-    Module1.modetype = 1;
-    ListBox1().set_list_index(0);
-    NotePlayer1().set_instrument(ListBox1().ListIndex() + 12);
 }
 
 void userwinWindow::Event_Activate()
@@ -143,11 +89,34 @@ void userwinWindow::Event_Close()
         Applet1->Show();
 }
 
+void userwinWindow::Event_Deactivate() { Wood->Hide(); }
+void userwinWindow::Event_MouseExit() { Wood->Hide(); }
+
+bool userwinWindow::Event_KeyDown(const std::string&)
+{
+    Wood->Hide();
+    return false;
+}
+
+bool userwinWindow::Event_MouseDown(int32_t, int32_t)
+{
+    Wood->Hide();
+    return false;
+}
+
+void userwinWindow::Event_MouseEnter() { Module1.wkeystore = 0; }
+
 void userwinWindow::Event_EnableMenuItems()
 {
     if (Module1.flasher == 0)
         plat::deref(plat::app().menu_item("ControlsPresetsWindow"), "ControlsPresetsWindow").set_enabled(true);
 }
+
+// The application's own commands serve these while the editor is in front.
+bool userwinWindow::_FileOpen_Action() { return false; }
+bool userwinWindow::_FileSave_Action() { return false; }
+bool userwinWindow::_AppleAboutAerolune_Action() { return false; }
+bool userwinWindow::_ControlsInfo_Action() { return false; }
 
 bool userwinWindow::_ControlsPresetsWindow_Action()
 {
@@ -161,6 +130,10 @@ bool userwinWindow::_ControlsPresetsWindow_Action()
     Applet1->Show();
     return false;
 }
+
+// ---- the Return to Presets and Clear Chimes buttons
+
+void userwinWindow::BackToPresets_MouseEnter() { Wood->Hide(); }
 
 void userwinWindow::BackToPresets_Action()
 {
@@ -176,6 +149,97 @@ void userwinWindow::BackToPresets_Action()
     Applet1->Show();
     Module1.WindowFlag = 0;
 }
+
+void userwinWindow::Clear_Action()
+{
+    Module1.addchime = 0;
+    ListBox2().DeleteAllRows();
+    StartUpWindow->TimerChimePlay().set_mode(0);
+    Module1.keyplay = Module1.charr(0);
+    Module1.keyplayprev = Module1.charr(0);
+    Applet1->TurnOffOldNotes();
+    chimename().set_text("");
+    Module1.chimenamestore = "";
+    Module1.autochimeflag = 0;
+    Module1.transpose = 60;
+    Module1.modetype = 1;
+    ListBox3().set_list_index(Module1.modetype - 1);
+    Module1.chimetype = 0;
+    ListBox1().set_list_index(Module1.chimetype);
+    ListBox2().set_list_index(0);
+    for (int s = 0; s <= 35; ++s) {
+        Module1.ptch(s) = 0;
+        Module1.charr(s) = 0;
+    }
+    ClearKeyboard();
+}
+
+// ---- the chime list: Delete removes the selected chime
+
+bool userwinWindow::ListBox2_KeyDown(const std::string&)
+{
+    if (plat::keyboard().AsyncKeyDown(kDeleteKeyCode))
+        deletechimenote();
+    return false;
+}
+
+void userwinWindow::deletechimenote()
+{
+    Module1.keyplayprev = Module1.charr(0);
+    const int r = ListBox2().ListIndex();
+    if (r == -1)
+        return;
+    ListBox2().RemoveRow(r);
+    if (r < ListBox2().ListCount())
+        ListBox2().set_list_index(r);
+    else if (r > 0)
+        ListBox2().set_list_index(r - 1);
+    // The later chimes move down a slot. A full set read from a file fills all 36 slots, and there
+    // is no slot beyond the last to move down: the last one is emptied instead.
+    for (int i = r; i <= Module1.addchime - 1; ++i) {
+        Module1.charr(i) = i + 1 <= 35 ? Module1.charr(i + 1) : 0;
+        Module1.ptch(i) = i + 1 <= 35 ? Module1.ptch(i + 1) : 0;
+    }
+    Module1.addchime = Module1.addchime - 1;
+    if (Module1.addchime == 0)
+        StartUpWindow->TimerChimePlay().set_mode(0);
+    ClearKeyboard();
+    if (Module1.addchime > 0) {
+        ChimeSetWhiteKeys();
+        ChimeSetBlackKeys();
+    }
+}
+
+// ---- chime types and modes
+
+void userwinWindow::ListBox1_DoubleClick()
+{
+    WritePatches();
+    Module1.instrument = Module1.patches(ListBox1().ListIndex() + 1);
+    NotePlayer1().set_instrument(Module1.instrument);
+}
+
+void userwinWindow::ListBox1_Change()
+{
+    Wood->Hide();
+    WritePatches();
+    Module1.instrument = Module1.patches(ListBox1().ListIndex() + 1);
+    NotePlayer1().set_instrument(Module1.instrument);
+    if ((Module1.instrument == 13 || Module1.instrument == 14) && plat::rnd() < 0.5)
+        Wood->Show();
+    Module1.chimetype = ListBox1().ListIndex();
+    if (Module1.autochimeflag == 1 && Module1.Pause != 1 && Visible())
+        AutoChimeMake();
+}
+
+void userwinWindow::ListBox3_Change()
+{
+    Module1.modetype = ListBox3().ListIndex() + 1;
+    if (Module1.addchime != 0 && Module1.autochimeflag == 1 && Visible())
+        AutoChimeMake();
+}
+
+// ---- the mirrored volume, wind and gusty controls
 
 void userwinWindow::Slider1_ValueChanged()
 {
@@ -210,85 +274,66 @@ void userwinWindow::Check1_Action()
     }
 }
 
-void userwinWindow::ListBox1_Change()
-{
-    Wood->Hide();
-    for (int t = 1; t <= 9; ++t)
-        Module1.patches(t) = kChimeTypePatches[t - 1];
-    Module1.instrument = Module1.patches(ListBox1().ListIndex() + 1);
-    NotePlayer1().set_instrument(Module1.instrument);
-    if ((Module1.instrument == 13 || Module1.instrument == 14) && plat::rnd() < 0.5)
-        Wood->Show();
-    Module1.chimetype = ListBox1().ListIndex();
-}
+// ---- the Setweaver box and the transpose bar: the pointing finger while over them
 
-void userwinWindow::ListBox3_Change() { Module1.modetype = ListBox3().ListIndex() + 1; }
+void userwinWindow::Canvas3_MouseEnter() { Canvas3().set_mouse_cursor(plat::Cursor::PointingFinger); }
+void userwinWindow::Canvas3_MouseExit() { Canvas3().set_mouse_cursor(plat::Cursor::Standard); }
+void userwinWindow::Canvas4_MouseEnter() { Canvas4().set_mouse_cursor(plat::Cursor::PointingFinger); }
+void userwinWindow::Canvas4_MouseExit() { Canvas4().set_mouse_cursor(plat::Cursor::Standard); }
 
-void userwinWindow::KeyboardAutoPlay()
+// The set maker and the transpose bar come with the editor's Setweaver work; until then a click in
+// either box is not taken.
+bool userwinWindow::Canvas3_MouseDown(int32_t, int32_t) { return false; }
+bool userwinWindow::Canvas4_MouseDown(int32_t, int32_t) { return false; }
+void userwinWindow::AutoChimeMake() {}
+
+// ---- info, Save and Open
+
+void userwinWindow::BevelButton2_Action() { infowindow->Show(); }
+
+void userwinWindow::BevelButton3_Action()
 {
-    if (Module1.keyplay > 125)
-        Module1.keyplay = PitchKey(Module1.keyplay);
-    if (Module1.keyplay == Module1.keyplayprev)
+    if (Module1.flasher > 0)
         return;
-    Module1.keyplayprev = Module1.keyplay;
+    SaveChimeSetAs();
 }
 
-void userwinWindow::ClearKeyboard()
+void userwinWindow::BevelButton4_Action()
 {
-    auto& g = graphics();
-    for (int note = 0; note <= 119; ++note) {
-        if (auto* k = Canvas1(note)) {
-            g.ForeColor = plat::RGB(50, 50, 50);
-            g.FillRect(k->Left(), k->Top(), k->Width(), k->Height());
-            g.ForeColor = plat::RGB(255, 255, 255);
-            g.FillRect(k->Left() + 1, k->Top() + 1, k->Width() - 2, k->Height() - 2);
-        }
+    if (Module1.flasher > 0)
+        return;
+    Module1.button = 12;
+    if (Module1.addchime > 0)
+        Applet1->TurnOffOldNotes();
+    switch (OpenChimeSetFromDialog()) {
+    case ChimeSetOpen::Refused:
+    case ChimeSetOpen::Failed:
+        return;
+    case ChimeSetOpen::Cancelled:
+    case ChimeSetOpen::Loaded:
+        break;
     }
-    for (int note = 1; note <= 118; ++note) {
-        if (auto* k = Canvas2(note)) {
-            g.ForeColor = plat::RGB(125, 125, 125);
-            g.FillRect(k->Left(), k->Top(), k->Width(), k->Height());
-            g.ForeColor = plat::RGB(20, 20, 20);
-            g.FillRect(k->Left() + 1, k->Top() + 1, k->Width() - 2, k->Height() - 2);
-        }
-    }
+    RebuildChimeList();
+    Applet1->BevelButton14().set_icon(BevelButtonIcon2());
+    Applet1->StartWoutSilence();
+    Applet1->StartChimePlay();
+    ClearKeyboard();
+    Module1.keyplayprev = Module1.charr(0);
+    ChimeSetWhiteKeys();
+    ChimeSetBlackKeys();
 }
 
-void userwinWindow::ChimeSetWhiteKeys()
+// ---- the hover help and the tutorial
+
+void userwinWindow::helpremind_MouseEnter() { helpremind().set_text(kHelpRemindText); }
+void userwinWindow::helpremind_MouseExit() { helpremind().set_text(""); }
+
+void userwinWindow::tut1_Open()
 {
-    auto& g = graphics();
-    for (int c = 0; c <= Module1.addchime - 1; ++c) {
-        const int note = PitchKey(Module1.charr(c));
-        if (auto* k = Canvas1(note)) {
-            g.ForeColor = plat::RGB(191, 255, 255);
-            g.FillRect(k->Left() + 1, k->Top() + 1, k->Width() - 2, k->Height() - 2);
-            Module1.keyindex = note;
-            RedrawBlackKey();
-        }
-    }
+    tut1().font.size = 10;
+    tut1().changed();
 }
 
-void userwinWindow::ChimeSetBlackKeys()
-{
-    auto& g = graphics();
-    for (int c = 0; c <= Module1.addchime - 1; ++c) {
-        const int note = PitchKey(Module1.charr(c));
-        if (auto* k = Canvas2(note)) {
-            g.ForeColor = plat::RGB(0, 0, 255);
-            g.FillRect(k->Left() + 1, k->Top() + 1, k->Width() - 3, k->Height() - 2);
-        }
-    }
-}
-
-void userwinWindow::RedrawBlackKey()
-{
-    auto& g = graphics();
-    for (int note : {Module1.keyindex - 1, Module1.keyindex + 1}) {
-        if (auto* k = Canvas2(note)) {
-            g.ForeColor = plat::RGB(125, 125, 125);
-            g.FillRect(k->Left(), k->Top(), k->Width(), k->Height());
-            g.ForeColor = plat::RGB(20, 20, 20);
-            g.FillRect(k->Left() + 1, k->Top() + 1, k->Width() - 2, k->Height() - 2);
-        }
-    }
-}
+// The tutorial's pages come with the editor's tutorial work.
+void userwinWindow::tut1_Action() {}
+void userwinWindow::timertut_Action() {}

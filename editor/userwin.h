@@ -1,34 +1,95 @@
 #pragma once
-// The chime-set editor window "Make Your Own Chimes".
+// The chime-set editor window "Make Your Own Chimes": a 120-key keyboard (white keys in the control
+// array Canvas1, black keys in Canvas2, each indexed by its note number), two guard strips over the
+// top edges of the key rows, and the panels around them. The layout is in userwin_layout.cpp, the
+// keyboard's handlers and key looks in userwin_keyboard.cpp, the rest here in userwin.cpp.
 #include "platform/window.h"
+
+#include <cstdint>
+#include <string>
 
 class userwinWindow final : public plat::Window {
 public:
-    // Keyboard routines
-    void KeyboardAutoPlay();
-    void ClearKeyboard();
+    // ---- creation: the window's properties, then its 159 controls in four runs
+    void CreateControls();
+    void _CreateControls0();
+    void _CreateControls1();
+    void _CreateControls2();
+    void _CreateControls3();
+
+    // ---- control event handlers (a key handler takes the note number of the key that fired)
+    void ListBox1_DoubleClick();
+    void ListBox1_Change();
+    void Slider1_ValueChanged();
+    void Canvas1_MouseMove(int32_t index, int32_t X, int32_t Y);
+    void Canvas1_MouseExit(int32_t index);
+    void Canvas1_MouseUp(int32_t index, int32_t X, int32_t Y);
+    bool Canvas1_MouseDown(int32_t index, int32_t X, int32_t Y);
+    void Canvas1_MouseEnter(int32_t index);
+    void Canvas1_Paint(int32_t index, plat::Graphics& g);
+    void Canvas2_MouseMove(int32_t index, int32_t X, int32_t Y);
+    void Canvas2_MouseExit(int32_t index);
+    void Canvas2_MouseUp(int32_t index, int32_t X, int32_t Y);
+    bool Canvas2_MouseDown(int32_t index, int32_t X, int32_t Y);
+    void Canvas2_MouseEnter(int32_t index);
+    void Canvas2_Paint(int32_t index, plat::Graphics& g);
+    bool ListBox2_KeyDown(const std::string& Key);
+    void BackToPresets_MouseEnter();
+    void BackToPresets_Action();
+    void Clear_Action();
+    bool Canvas3_MouseDown(int32_t X, int32_t Y);
+    void Canvas3_MouseExit();
+    void Canvas3_MouseEnter();
+    void ListBox3_Change();
+    void Canvas4_MouseExit();
+    void Canvas4_MouseEnter();
+    bool Canvas4_MouseDown(int32_t X, int32_t Y);
+    void Canvas5_MouseExit();
+    void Canvas5_MouseEnter();
+    void Check1_Action();
+    void Slider2_ValueChanged();
+    void BevelButton2_Action();
+    void Canvas7_MouseExit();
+    void Canvas7_MouseEnter();
+    void BevelButton3_Action();
+    void BevelButton4_Action();
+    void helpremind_MouseExit();
+    void helpremind_MouseEnter();
+    void timertut_Action();
+    void tut1_Open();
+    void tut1_Action();
+
+    // ---- window events and menu handlers
+    void Event_Deactivate();
+    bool Event_KeyDown(const std::string& Key);
+    void Event_Activate();
+    void Event_EnableMenuItems();
+    void Event_MouseExit();
+    void Event_Close();
+    bool Event_MouseDown(int32_t X, int32_t Y);
+    void Event_MouseEnter();
+    void Event_Open();
+    bool _FileOpen_Action();
+    bool _FileSave_Action();
+    bool _AppleAboutAerolune_Action();
+    bool _ControlsInfo_Action();
+    bool _ControlsPresetsWindow_Action();
+
+    // ---- routines
+    void GetInstrRes();
+    void RedrawBlackKey();
     void ChimeSetWhiteKeys();
     void ChimeSetBlackKeys();
-    void RedrawBlackKey();
-
-    // Window events and menu handlers
-    void Event_Open();
-    void Event_Activate();
-    void Event_Close();
-    void Event_EnableMenuItems();
-    bool _ControlsPresetsWindow_Action();
-    void BackToPresets_Action();
-
-    // Control handlers other windows set off through the editor's controls
-    void Slider1_ValueChanged();
-    void Slider2_ValueChanged();
-    void Check1_Action();
-    void ListBox1_Change();
-    void ListBox3_Change();
+    void KeyboardAutoPlay();
+    void RedrawBlackKeyBlue();
+    void AutoChimeMake();
+    void ClearKeyboard();
+    void deletechimenote();
 
     // The chime list: one row per chime of the set.
     void RebuildChimeList();
 
+    // ---- controls other code reaches by name
     plat::Slider& Slider1() const { return get<plat::Slider>("Slider1"); }
     plat::Slider& Slider2() const { return get<plat::Slider>("Slider2"); }
     plat::ListBox& ListBox1() const { return get<plat::ListBox>("ListBox1"); }
@@ -37,6 +98,10 @@ public:
     plat::CheckBox& Check1() const { return get<plat::CheckBox>("Check1"); }
     plat::StaticText& chimename() const { return get<plat::StaticText>("chimename"); }
     plat::StaticText& PauseText() const { return get<plat::StaticText>("PauseText"); }
+    plat::StaticText& helpremind() const { return get<plat::StaticText>("helpremind"); }
+    plat::PushButton& tut1() const { return get<plat::PushButton>("tut1"); }
+    plat::Canvas& Canvas3() const { return get<plat::Canvas>("Canvas3"); }
+    plat::Canvas& Canvas4() const { return get<plat::Canvas>("Canvas4"); }
     plat::NotePlayer& NotePlayer1() const { return get<plat::NotePlayer>("NotePlayer1"); }
     // A key of the keyboard, or nullptr when that array has no key for the note.
     plat::Canvas* Canvas1(int note) const { return find_as<plat::Canvas>("Canvas1", note); }
@@ -46,6 +111,16 @@ protected:
     void Layout() override;
     void bind_control(plat::Control& c) override;
     void AddMenuHandlers() override;
+
+private:
+    // Creates the controls of creation positions [first, last] (counted from 1).
+    void create_run(int first, int last);
+    // The guard strips' two operations, shared by Canvas5 and Canvas7.
+    void GuardStripEnter();
+    void GuardStripExit();
+    // Counts chimes added by the key under the press: both halves of a click test the limit.
+    void AddChimePress(int32_t k, bool white);
+    void AddChimeRelease(int32_t k, bool white);
 };
 
 extern plat::WindowAccessor<userwinWindow> userwin;

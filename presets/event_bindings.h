@@ -2,13 +2,27 @@
 // A window's event bindings as data: one row per (control, event, handler), read by one binder that
 // a window's bind_control calls once a control's design values are in place.
 #include "platform/control.h"
+#include "platform/graphics.h"
 #include "platform/timer.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
-enum class ControlEvent { Action, ValueChanged, MouseEnter, MouseExit, MouseDown, Open };
+enum class ControlEvent {
+    Action,
+    ValueChanged,
+    MouseEnter,
+    MouseExit,
+    MouseDown,
+    Open,
+    Change,
+    DoubleClick,
+    KeyDown,
+    MouseMove,
+    MouseUp,
+    Paint,
+};
 
 template <class W>
 struct EventBinding {
@@ -17,6 +31,12 @@ struct EventBinding {
     void (W::*handler)() = nullptr;
     bool (W::*press)(int32_t X, int32_t Y) = nullptr; // MouseDown
     void (W::*indexed)(int32_t index) = nullptr;       // a handler shared by a control array
+    // Handlers shared by a control array that take the event's own arguments too; the index is the
+    // sender's, read when the event fires.
+    bool (W::*indexed_press)(int32_t index, int32_t X, int32_t Y) = nullptr;   // MouseDown
+    void (W::*indexed_pointer)(int32_t index, int32_t X, int32_t Y) = nullptr; // MouseMove, MouseUp
+    void (W::*indexed_paint)(int32_t index, plat::Graphics& g) = nullptr;      // Paint
+    bool (W::*key)(const std::string& Key) = nullptr;                          // KeyDown
 };
 
 namespace event_bindings_detail {
@@ -63,7 +83,34 @@ void bind_events(W& w, plat::Control& c, const EventBinding<W> (&table)[N])
             c.on_mouse_exit = [f = call(w, b, c)](plat::Control&) { f(); };
             break;
         case ControlEvent::MouseDown:
-            c.on_mouse_down = [&w, h = b.press](plat::Control&, int x, int y) { return (w.*h)(x, y); };
+            if (b.indexed_press)
+                c.on_mouse_down = [&w, h = b.indexed_press](plat::Control& s, int x, int y) {
+                    return (w.*h)(s.Index(), x, y);
+                };
+            else
+                c.on_mouse_down = [&w, h = b.press](plat::Control&, int x, int y) { return (w.*h)(x, y); };
+            break;
+        case ControlEvent::MouseMove:
+            c.on_mouse_move = [&w, h = b.indexed_pointer](plat::Control& s, int x, int y) { (w.*h)(s.Index(), x, y); };
+            break;
+        case ControlEvent::MouseUp:
+            c.on_mouse_up = [&w, h = b.indexed_pointer](plat::Control& s, int x, int y) { (w.*h)(s.Index(), x, y); };
+            break;
+        case ControlEvent::Paint:
+            if (auto* cv = dynamic_cast<plat::Canvas*>(&c))
+                cv->on_paint = [&w, h = b.indexed_paint](plat::Canvas& s, plat::Graphics& g) { (w.*h)(s.Index(), g); };
+            break;
+        case ControlEvent::Change:
+            if (auto* l = dynamic_cast<plat::ListBox*>(&c))
+                l->on_change = [f = call(w, b, c)](plat::ListBox&) { f(); };
+            break;
+        case ControlEvent::DoubleClick:
+            if (auto* l = dynamic_cast<plat::ListBox*>(&c))
+                l->on_double_click = [f = call(w, b, c)](plat::ListBox&) { f(); };
+            break;
+        case ControlEvent::KeyDown:
+            if (auto* l = dynamic_cast<plat::ListBox*>(&c))
+                l->on_key_down = [&w, h = b.key](plat::ListBox&, const std::string& k) { return (w.*h)(k); };
             break;
         case ControlEvent::Open:
             c.on_open = [f = call(w, b, c)](plat::Control&) { f(); };
