@@ -267,3 +267,17 @@ TEST_F(PreferencesTest, ALongRandomPeriodComesBackAsStored)
     EXPECT_EQ(Module1.RandomPeriod, 600);
     EXPECT_EQ(Module1.RandomPeriod2, 600);
 }
+
+TEST_F(PreferencesTest, ASetNameBeyondAsciiComesBackAsItWasSaved)
+{
+    StartProgram();
+    Module1.button = 12;
+    Module1.chimenamestore = "Glöckchen ☼ 風鈴";
+    Quit();
+    auto saved = ReadAll(prefs_file());
+    TearDown();
+    SetUp();
+    WriteAll(prefs_file(), saved);
+    StartProgram();
+    EXPECT_EQ(Module1.chimenamestore, "Glöckchen ☼ 風鈴");
+}
