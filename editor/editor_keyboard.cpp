@@ -47,9 +47,13 @@ const KeyLook kWhitePlain{true, RGB(50, 50, 50), 0, 0, -1, -1, RGB(255, 255, 255
 const KeyLook kWhitePlainRelease{true, RGB(50, 50, 50), 1, 0, -2, -1, RGB(255, 255, 255), 0, 0, -2, -2};
 const KeyLook kWhitePressed{true, RGB(80, 80, 80), 0, 0, -3, -2, RGB(140, 255, 200), 1, 1, -2, -2};
 const KeyLook kWhiteSet{false, {}, 0, 0, 0, 0, RGB(191, 255, 255), 0, 0, -2, -2};
+const KeyLook kWhiteSetFramed{true, RGB(50, 50, 50), 1, 0, -2, -1, RGB(191, 255, 255), 0, 0, -2, -2};
+const KeyLook kWhitePlaying{true, RGB(80, 80, 80), 0, 0, -2, -2, RGB(200, 200, 200), 1, 1, -2, -2};
 const KeyLook kBlackPlain{true, RGB(125, 125, 125), 1, 1, -1, -1, RGB(20, 20, 20), 1, 0, -3, -2};
 const KeyLook kBlackPressed{true, RGB(255, 255, 255), 1, 0, -2, -2, RGB(200, 0, 150), 2, 1, -3, -2};
 const KeyLook kBlackSet{false, {}, 0, 0, 0, 0, RGB(0, 0, 255), 1, 0, -3, -2};
+const KeyLook kBlackSetFramed{true, RGB(125, 125, 125), 1, 1, -1, -1, RGB(0, 0, 255), 1, 0, -3, -2};
+const KeyLook kBlackPlaying{true, RGB(255, 255, 255), 1, 0, -2, -2, RGB(80, 80, 50), 2, 1, -3, -2};
 } // namespace key_looks
 
 void DrawKeyLook(plat::Graphics& g, const KeyLook& look, int left, int top, int width, int height)

@@ -36,10 +36,14 @@ extern const KeyLook kWhitePlain;        // on the window
 extern const KeyLook kWhitePlainRelease; // after a click
 extern const KeyLook kWhitePressed;
 extern const KeyLook kWhiteSet;
+extern const KeyLook kWhiteSetFramed; // key follow giving a key back its set colour
+extern const KeyLook kWhitePlaying;
 // Black keys
 extern const KeyLook kBlackPlain;
 extern const KeyLook kBlackPressed;
 extern const KeyLook kBlackSet;
+extern const KeyLook kBlackSetFramed; // key follow giving a key back its set colour
+extern const KeyLook kBlackPlaying;
 } // namespace key_looks
 
 // Draws the look into g for a key of the given size whose top-left corner is (left, top) in g.

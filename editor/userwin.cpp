@@ -1,6 +1,7 @@
-// The chime-set editor window: its window events and menu commands, the chime-type and mode lists,
-// the mirrored volume, wind and gusty controls, the chime list's delete and clear, and the panel
-// buttons. The keyboard is in userwin_keyboard.cpp, the layout in userwin_layout.cpp.
+// The chime-set editor window: its window events and menu commands, the mirrored volume, wind and
+// gusty controls, the chime list's delete and clear, and the panel buttons. The keyboard is in
+// userwin_keyboard.cpp, the layout in userwin_layout.cpp, the tour in tutorial.cpp, the chime types,
+// modes and Setweaver box in setweaver.cpp, the transpose bar in transpose.cpp.
 #include "editor/userwin.h"
 
 #include "core/chime_set_file.h"
@@ -18,20 +19,7 @@
 plat::WindowAccessor<userwinWindow> userwin;
 
 namespace {
-const char* const kChimeTypeNames[] = {"long bells", "celeste", "tinkle bells", "crystal", "tubular bells",
-                                       "music box", "bright chimes", "bamboo", "wood"};
-const int32_t kChimeTypePatches[] = {12, 9, 113, 99, 15, 11, 10, 14, 13};
-const char* const kModeNames[] = {"Ionian", "Dorian", "Phrygian", "Lydian", "Mixolydian",
-                                  "Aeolian", "Locrian", "Harmonic minor", "H.m. mixolydian"};
-const int32_t kModeSteps[] = {2, 2, 1, 2, 2, 2, 1, 2, 1, 2, 2, 1, 3, 1};
 constexpr int kDeleteKeyCode = 51; // the Delete key that deletes backwards
-const char kHelpRemindText[] = "For more information, click the 'Setweaver Help' button.";
-
-void WritePatches()
-{
-    for (int t = 1; t <= 9; ++t)
-        Module1.patches(t) = kChimeTypePatches[t - 1];
-}
 } // namespace
 
 // ---- window events and menu commands
@@ -39,25 +27,8 @@ void WritePatches()
 void userwinWindow::Event_Open()
 {
     GetInstrRes();
-    for (int s = 1; s <= 14; ++s)
-        Module1.mode(s) = kModeSteps[s - 1];
-    Module1.instrument = 11;
-    Module1.transpose = 60;
-    Module1.modetype = 1;
     ListBox1().set_list_index(0);
     NotePlayer1().set_instrument(ListBox1().ListIndex() + 12);
-}
-
-void userwinWindow::GetInstrRes()
-{
-    ListBox1().DeleteAllRows();
-    ListBox3().DeleteAllRows();
-    for (int t = 1; t <= 9; ++t) {
-        Module1.chimenames(t) = kChimeTypeNames[t - 1];
-        ListBox1().AddRow(kChimeTypeNames[t - 1]);
-        Module1.modenames(t) = kModeNames[t - 1];
-        ListBox3().AddRow(kModeNames[t - 1]);
-    }
 }
 
 void userwinWindow::Event_Activate()
@@ -194,6 +165,10 @@ void userwinWindow::deletechimenote()
         ListBox2().set_list_index(r);
     else if (r > 0)
         ListBox2().set_list_index(r - 1);
+    // A saved set of 36 loses its last chime to the file's limit of 35 while its list keeps 36 rows;
+    // that last row has no chime behind it, and removing it must not take a chime of the set.
+    if (r >= Module1.addchime)
+        return;
     // The later chimes move down a slot. A full set read from a file fills all 36 slots, and there
     // is no slot beyond the last to move down: the last one is emptied instead.
     for (int i = r; i <= Module1.addchime - 1; ++i) {
@@ -208,35 +183,6 @@ void userwinWindow::deletechimenote()
         ChimeSetWhiteKeys();
         ChimeSetBlackKeys();
     }
-}
-
-// ---- chime types and modes
-
-void userwinWindow::ListBox1_DoubleClick()
-{
-    WritePatches();
-    Module1.instrument = Module1.patches(ListBox1().ListIndex() + 1);
-    NotePlayer1().set_instrument(Module1.instrument);
-}
-
-void userwinWindow::ListBox1_Change()
-{
-    Wood->Hide();
-    WritePatches();
-    Module1.instrument = Module1.patches(ListBox1().ListIndex() + 1);
-    NotePlayer1().set_instrument(Module1.instrument);
-    if ((Module1.instrument == 13 || Module1.instrument == 14) && plat::rnd() < 0.5)
-        Wood->Show();
-    Module1.chimetype = ListBox1().ListIndex();
-    if (Module1.autochimeflag == 1 && Module1.Pause != 1 && Visible())
-        AutoChimeMake();
-}
-
-void userwinWindow::ListBox3_Change()
-{
-    Module1.modetype = ListBox3().ListIndex() + 1;
-    if (Module1.addchime != 0 && Module1.autochimeflag == 1 && Visible())
-        AutoChimeMake();
 }
 
 // ---- the mirrored volume, wind and gusty controls
@@ -274,19 +220,6 @@ void userwinWindow::Check1_Action()
     }
 }
 
-// ---- the Setweaver box and the transpose bar: the pointing finger while over them
-
-void userwinWindow::Canvas3_MouseEnter() { Canvas3().set_mouse_cursor(plat::Cursor::PointingFinger); }
-void userwinWindow::Canvas3_MouseExit() { Canvas3().set_mouse_cursor(plat::Cursor::Standard); }
-void userwinWindow::Canvas4_MouseEnter() { Canvas4().set_mouse_cursor(plat::Cursor::PointingFinger); }
-void userwinWindow::Canvas4_MouseExit() { Canvas4().set_mouse_cursor(plat::Cursor::Standard); }
-
-// The set maker and the transpose bar come with the editor's Setweaver work; until then a click in
-// either box is not taken.
-bool userwinWindow::Canvas3_MouseDown(int32_t, int32_t) { return false; }
-bool userwinWindow::Canvas4_MouseDown(int32_t, int32_t) { return false; }
-void userwinWindow::AutoChimeMake() {}
-
 // ---- info, Save and Open
 
 void userwinWindow::BevelButton2_Action() { infowindow->Show(); }
@@ -322,18 +255,3 @@ void userwinWindow::BevelButton4_Action()
     ChimeSetWhiteKeys();
     ChimeSetBlackKeys();
 }
-
-// ---- the hover help and the tutorial
-
-void userwinWindow::helpremind_MouseEnter() { helpremind().set_text(kHelpRemindText); }
-void userwinWindow::helpremind_MouseExit() { helpremind().set_text(""); }
-
-void userwinWindow::tut1_Open()
-{
-    tut1().font.size = 10;
-    tut1().changed();
-}
-
-// The tutorial's pages come with the editor's tutorial work.
-void userwinWindow::tut1_Action() {}
-void userwinWindow::timertut_Action() {}

@@ -11,6 +11,7 @@
 #include "core/pictures.h"
 #include "core/pitch.h"
 #include "core/info_windows.h"
+#include "platform/numeric.h"
 #include "editor/editor_keyboard.h"
 #include "editor/userwin.h"
 #include "playback/startup_window.h"
@@ -210,13 +211,35 @@ void userwinWindow::RedrawBlackKey()
 // Kept as the editor has always had it: nothing calls it.
 void userwinWindow::RedrawBlackKeyBlue() {}
 
-// Key follow: remembers the note the engine struck last; its playing look comes with the editor's
-// key-follow work.
+// Key follow: after each strike the struck chime's key shows the playing look and the key that
+// showed it before goes back to the set colour. Only keyplayprev knows which key that is.
 void userwinWindow::KeyboardAutoPlay()
 {
-    if (Module1.keyplay > 125)
-        Module1.keyplay = PitchKey(Module1.keyplay);
-    if (Module1.keyplay == Module1.keyplayprev)
+    if (!Visible())
         return;
+    if (Module1.keyplay > 127)
+        Module1.keyplay = plat::to_int32(plat::Ceil(Module1.keyplay / 256.0));
+    if (Module1.keyplayprev == Module1.keyplay)
+        return;
+
+    const int32_t p = Module1.keyplayprev;
+    if (auto* key = Canvas1(p)) {
+        PaintKey(*this, *key, kWhiteSetFramed);
+        Module1.keyindex = p;
+        RedrawBlackKey();
+        ChimeSetBlackKeys();
+    }
+    if (auto* key = Canvas2(p))
+        PaintKey(*this, *key, kBlackSetFramed);
+
+    const int32_t k = Module1.keyplay;
+    if (auto* key = Canvas1(k)) {
+        PaintKey(*this, *key, kWhitePlaying);
+        Module1.keyindex = k;
+        RedrawBlackKey();
+        ChimeSetBlackKeys();
+    } else if (auto* key = Canvas2(k)) {
+        PaintKey(*this, *key, kBlackPlaying);
+    }
     Module1.keyplayprev = Module1.keyplay;
 }

@@ -1,0 +1,181 @@
+// The editor's Save and Open buttons: they do the File menu's Save As and Open File, are held back
+// while the tour or the light chase counts, and after Open the editor shows and plays what was read.
+#include "editor_fixture.h"
+
+#include "core/chime_set_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+using Kind = plat::ScriptedDialogs::Asked::Kind;
+
+const plat::Color kWhiteSet = plat::RGB(191, 255, 255);
+
+class EditorFiles : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        userwin->Show();
+    }
+    static void SetThreeChimes()
+    {
+        const int pitches[] = {60, 64, 67}, instruments[] = {12, 12, 9};
+        for (int i = 0; i < 3; ++i) {
+            Module1.charr(i) = pitches[i];
+            Module1.ptch(i) = instruments[i];
+        }
+        Module1.addchime = 3;
+    }
+    fs::path ChimeFile(const std::string& name) const { return app_dir / "My Chime Files" / name; }
+    void Answer(const fs::path& p) { dialogs.answers.push_back(plat::FolderItem(p)); }
+    static Bytes FileBytes(const fs::path& p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::path WriteFile(const std::string& name, const Bytes& b) const
+    {
+        const fs::path p = ChimeFile(name);
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+        return p;
+    }
+    static void ClickButton(const char* name)
+    {
+        plat::Control& b = *userwin->find(name);
+        ClickAt(b.Left() + 5, b.Top() + 5);
+    }
+    static std::optional<plat::Color> KeyLook(int note)
+    {
+        auto [x, y] = OnKey(note);
+        return userwin->surface().pixel(x, y);
+    }
+};
+
+TEST_F(EditorFiles, SaveAndOpenDoNothingWhileTheStepCounterRuns)
+{
+    for (bool with_set : {false, true}) {
+        SCOPED_TRACE(with_set ? "a set" : "no set");
+        Module1.addchime = 0;
+        if (with_set)
+            SetThreeChimes();
+        Module1.button = 5;
+        Module1.flasher = 3;
+        ClickButton("BevelButton3");
+        ClickButton("BevelButton4");
+        EXPECT_TRUE(dialogs.asked.empty());
+        EXPECT_EQ(Module1.button, 5);
+        EXPECT_EQ(Module1.addchime, with_set ? 3 : 0);
+        if (with_set) {
+            EXPECT_EQ(Module1.charr(0), 60); // not turned into its saved form
+        }
+    }
+}
+
+TEST_F(EditorFiles, SaveWithNoChimesSaysSoAndAsksForNoFile)
+{
+    ClickButton("BevelButton3");
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].kind, Kind::Message);
+    EXPECT_EQ(dialogs.asked[0].text, kNoChimesMessage);
+}
+
+TEST_F(EditorFiles, SaveWritesTheRecordAndNamesTheSetAfterTheWholeFileName)
+{
+    SetThreeChimes();
+    Answer(ChimeFile("mine.alf"));
+    ClickButton("BevelButton3");
+
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].kind, Kind::Save);
+    EXPECT_EQ(dialogs.asked[0].options.title, "Save your Chimes file");
+    EXPECT_EQ(dialogs.asked[0].options.suggested_name, "untitled.alf");
+    const Bytes saved = FileBytes(ChimeFile("mine.alf"));
+    ASSERT_EQ(saved.size(), 110u);
+    EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 5), (Bytes{99, 3, 60, 64, 67}));
+    EXPECT_EQ(Bytes(saved.begin() + 38, saved.begin() + 41), (Bytes{12, 12, 9}));
+    EXPECT_EQ(userwin->chimename().Text(), "mine.alf");
+    EXPECT_EQ(Applet1->chimename().Text(), "mine.alf");
+    EXPECT_EQ(Module1.chimenamestore, "mine.alf");
+    EXPECT_EQ(Module1.charr(0), 60 * 256); // the saved set is held as the file gives it back
+
+    Answer(ChimeFile("again.alf"));
+    ClickButton("BevelButton3");
+    const Bytes again = FileBytes(ChimeFile("again.alf"));
+    EXPECT_EQ(again[0], 98);
+    EXPECT_EQ(Bytes(again.begin() + 1, again.end()), Bytes(saved.begin() + 1, saved.end()));
+}
+
+TEST_F(EditorFiles, OpenLoadsTheSetAndTheEditorShowsAndPlaysIt)
+{
+    Bytes record(110, 0);
+    record[0] = 99;
+    record[1] = 3;
+    record[2] = 60, record[3] = 64, record[4] = 67;
+    record[38] = 12, record[39] = 12, record[40] = 9;
+    Answer(WriteFile("bells.alf", record));
+    Module1.autochimeflag = 1;
+    Module1.Pause = 1;
+    EngineTimer().set_mode(0);
+
+    ClickButton("BevelButton4");
+
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].options.title, "Select a Chimes file");
+    EXPECT_EQ(Module1.addchime, 3);
+    EXPECT_EQ(userwin->ListBox2().rows(),
+              (std::vector<std::string>{"n60  long bells", "n64  long bells", "  celeste"}));
+    for (int n : {60, 64, 67})
+        EXPECT_EQ(KeyLook(n), kWhiteSet) << n;
+    EXPECT_EQ(userwin->chimename().Text(), "bells");
+    EXPECT_EQ(Applet1->chimename().Text(), "bells");
+    EXPECT_EQ(Module1.chimenamestore, "bells.alf");
+    EXPECT_EQ(Module1.button, 12);
+    EXPECT_EQ(Module1.autochimeflag, 0);
+    EXPECT_EQ(Applet1->BevelButton14().Icon(), BevelButtonIcon2());
+    EXPECT_EQ(Module1.Pause, 0);
+    EXPECT_EQ(EngineTimer().Mode(), 2);
+}
+
+TEST_F(EditorFiles, OpenCancelledMakesThePlayingSetTheUsersOwnAndRestartsIt)
+{
+    SetThreeChimes();
+    Module1.button = 5;
+    Module1.chimenamestore = "warm winds";
+    EngineTimer().set_mode(0);
+    ClickButton("BevelButton4");
+    EXPECT_EQ(Module1.addchime, 3);
+    EXPECT_EQ(Module1.button, 12);
+    EXPECT_EQ(Module1.chimenamestore, "warm winds");
+    EXPECT_EQ(userwin->ListBox2().ListCount(), 3);
+    EXPECT_EQ(Applet1->BevelButton14().Icon(), BevelButtonIcon2());
+    EXPECT_EQ(EngineTimer().Mode(), 2);
+}
+
+TEST_F(EditorFiles, OpenOfThePreferencesFileOrAnUnreadableFileKeepsTheSetAndItsName)
+{
+    Bytes prefs(110, 0);
+    prefs[0] = 99;
+    prefs[1] = 1;
+    const fs::path files[] = {WriteFile("Aerolune_Preferences.alp", prefs), WriteFile("broken.alf", Bytes{99, 3})};
+    for (const fs::path& f : files) {
+        SCOPED_TRACE(f.filename().string());
+        SetThreeChimes();
+        Module1.chimenamestore = "mine";
+        userwin->chimename().set_text("mine");
+        Answer(f);
+        ClickButton("BevelButton4");
+        EXPECT_EQ(Module1.addchime, 3);
+        EXPECT_EQ(Module1.charr(2), 67);
+        EXPECT_EQ(Module1.chimenamestore, "mine");
+        EXPECT_EQ(userwin->chimename().Text(), "mine");
+    }
+    EXPECT_EQ(dialogs.messages().size(), 1u); // only the unreadable file is reported
+}
+
+} // namespace
