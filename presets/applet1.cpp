@@ -125,7 +125,10 @@ void Applet1Window::BevelButton14_Action()
 void Applet1Window::RandomButton_Action()
 {
     RandomWin->Show();
-    RandomWin->RandomOnOff().set_value(Module1.RandomOn == 1);
+    if (Module1.RandomOn == 1)
+        RandomWin->RandomOnOff().set_value(true);
+    if (Module1.RandomOn == 0)
+        RandomWin->RandomOnOff().set_value(false);
     // Only ever checks: a box whose entry is not 1 keeps its state.
     for (int32_t i = 0; i <= 12; ++i)
         if (Module1.RndmPresets(i) == 1)
@@ -192,9 +195,13 @@ bool Applet1Window::_ControlsInfo_Action() { return false; }
 bool Applet1Window::_ControlsMakeYourOwnChimes_Action()
 {
     // Unlike the button, the command lets a light chase run on behind the editor and leaves
-    // Module1.WindowFlag as it is.
+    // Module1.WindowFlag as it is. Its gust runs on too: giving the editor's wind slider the
+    // user's wind must not end the gust early, whatever that slider held before.
     Hide();
+    const float wind = Module1.wspd;
     PrepareEditor();
+    if (Timer2().Mode() != 0)
+        Module1.wspd = wind;
     userwin->Show();
     return false;
 }

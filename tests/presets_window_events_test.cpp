@@ -98,9 +98,27 @@ TEST_F(PresetsWindowEvents, TheMenuCommandOpensTheEditorButLeavesTheChaseAndTheW
     EXPECT_EQ(Module1.modetype, 1);
     EXPECT_EQ(Module1.WindowFlag, 0);
     EXPECT_EQ(Applet1->Timer2().Mode(), 2);
+    EXPECT_EQ(Module1.wspd, 1.0f) << "the gust blows on behind the editor";
     Advance(90 * 10);
     EXPECT_EQ(Module1.flasher, 0) << "the chase ran on to its end behind the editor";
     EXPECT_EQ(Module1.wspd, 0.76f);
+}
+
+TEST_F(PresetsWindowEvents, TheGustBlowsOnBehindTheEditorWhateverItsWindSliderHeld)
+{
+    for (int editor_wind : {73, 76, 110}) {
+        SCOPED_TRACE(editor_wind);
+        userwin->Slider2().set_value(editor_wind);
+        Module1.wspd = 0.76f;
+        Click(Applet1->RingChime());
+        Advance(90 * 3);
+        plat::app().menu_command("ControlsMakeYourOwnChimes");
+        EXPECT_EQ(Module1.wspd, 1.0f);
+        Advance(90 * 20);
+        EXPECT_EQ(Module1.wspd, 0.76f) << "the chase's end gives the user's wind back";
+        userwin->Hide();
+        Applet1->Show();
+    }
 }
 
 TEST_F(PresetsWindowEvents, ClosingThePresetsWindowQuitsWithoutSilencingTheChimes)
