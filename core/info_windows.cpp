@@ -1,5 +1,7 @@
 #include "core/info_windows.h"
 
+#include "platform/event_bindings.h"
+
 #include "core/pictures.h"
 
 plat::WindowAccessor<ControlsWindowWindow> ControlsWindow;
@@ -172,13 +174,14 @@ void infowindowWindow::Layout()
     on_activate = [this] { Event_Activate(); };
 }
 
-void infowindowWindow::bind_control(plat::Control& c)
-{
-    if (c.name() == "ScrollBar1")
-        static_cast<plat::ScrollBar&>(c).on_value_changed = [this](plat::RangeControl&) { ScrollBar1_ValueChanged(); };
-    else if (c.name() == "PushButton1")
-        static_cast<plat::PushButton&>(c).on_action = [this](plat::PushButton&) { PushButton1_Action(); };
-}
+namespace {
+const plat::EventBinding<infowindowWindow> kInfoBindings[] = {
+    {.control = "ScrollBar1", .event = plat::ControlEvent::ValueChanged, .handler = &infowindowWindow::ScrollBar1_ValueChanged},
+    {.control = "PushButton1", .event = plat::ControlEvent::Action, .handler = &infowindowWindow::PushButton1_Action},
+};
+} // namespace
+
+void infowindowWindow::bind_control(plat::Control& c) { plat::bind_events(*this, c, kInfoBindings); }
 
 void infowindowWindow::ScrollBar1_ValueChanged()
 {

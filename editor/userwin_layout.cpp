@@ -4,7 +4,7 @@
 #include "core/pictures.h"
 #include "editor/editor_keyboard.h"
 #include "editor/userwin.h"
-#include "presets/event_bindings.h"
+#include "platform/event_bindings.h"
 
 #include <vector>
 
@@ -183,9 +183,9 @@ std::vector<int> TabIndexes()
 }
 
 using W = userwinWindow;
-using E = ControlEvent;
+using E = plat::ControlEvent;
 // Every key binds these six, in this order; the rest bind their panel events. 720 + 28 bindings.
-const EventBinding<W> kBindings[] = {
+const plat::EventBinding<W> kBindings[] = {
     {.control = "ListBox1", .event = E::DoubleClick, .handler = &W::ListBox1_DoubleClick},
     {.control = "ListBox1", .event = E::Change, .handler = &W::ListBox1_Change},
     {.control = "Slider1", .event = E::ValueChanged, .handler = &W::Slider1_ValueChanged},
@@ -268,7 +268,7 @@ void userwinWindow::create_run(int first, int last)
         create_control(rows.at(p - 1)).set_tab_index(tab.at(p - 1));
 }
 
-void userwinWindow::bind_control(plat::Control& c) { bind_events(*this, c, kBindings); }
+void userwinWindow::bind_control(plat::Control& c) { plat::bind_events(*this, c, kBindings); }
 
 void userwinWindow::AddMenuHandlers()
 {

@@ -163,7 +163,6 @@ public:
     void touch() { ++revision_; }
     void mark_dirty(const Rect& r);
     bool placed_by_code() const { return placed_by_code_; }
-    void mark_placed() { placed_ = true; }
 
 protected:
     // The program's window class lays itself out here: window properties, then controls.

@@ -1,5 +1,7 @@
 #include "playback/startup_window.h"
 
+#include "platform/event_bindings.h"
+
 #include "core/app.h"
 #include "core/module1.h"
 #include "core/pictures.h"
@@ -98,23 +100,18 @@ void StartUpWindowWindow::_CreateControls0()
     create_controls(rows);
 }
 
-void StartUpWindowWindow::bind_control(plat::Control& c)
-{
-    auto* timer = dynamic_cast<plat::Timer*>(&c);
-    if (!timer)
-        return;
-    const std::string& name = c.name();
-    if (name == "Timer4")
-        timer->on_action = [this](plat::Timer&) { Timer4_Action(); };
-    else if (name == "TimerSafeOff")
-        timer->on_action = [this](plat::Timer&) { TimerSafeOff_Action(); };
-    else if (name == "Timer3")
-        timer->on_action = [this](plat::Timer&) { Timer3_Action(); };
-    else if (name == "TimerPlay")
-        timer->on_action = [this](plat::Timer&) { TimerPlay_Action(); };
-    else if (name == "TimerChimePlay")
-        timer->on_action = [this](plat::Timer&) { TimerChimePlay_Action(); };
-}
+namespace {
+using W = StartUpWindowWindow;
+const plat::EventBinding<W> kBindings[] = {
+    {.control = "Timer4", .event = plat::ControlEvent::Action, .handler = &W::Timer4_Action},
+    {.control = "TimerSafeOff", .event = plat::ControlEvent::Action, .handler = &W::TimerSafeOff_Action},
+    {.control = "Timer3", .event = plat::ControlEvent::Action, .handler = &W::Timer3_Action},
+    {.control = "TimerPlay", .event = plat::ControlEvent::Action, .handler = &W::TimerPlay_Action},
+    {.control = "TimerChimePlay", .event = plat::ControlEvent::Action, .handler = &W::TimerChimePlay_Action},
+};
+} // namespace
+
+void StartUpWindowWindow::bind_control(plat::Control& c) { plat::bind_events(*this, c, kBindings); }
 
 void StartUpWindowWindow::AddMenuHandlers()
 {

@@ -2,7 +2,7 @@
 // (later ones lie on top), and the handler bound to each control event.
 #include "core/pictures.h"
 #include "presets/applet1.h"
-#include "presets/event_bindings.h"
+#include "platform/event_bindings.h"
 
 using plat::ControlKind;
 using plat::ControlSpec;
@@ -112,8 +112,8 @@ const ControlSpec kControls[] = {
 };
 
 using W = Applet1Window;
-using E = ControlEvent;
-const EventBinding<W> kBindings[] = {
+using E = plat::ControlEvent;
+const plat::EventBinding<W> kBindings[] = {
     {"Slider1", E::ValueChanged, &W::Slider1_ValueChanged},
     {"Slider2", E::ValueChanged, &W::Slider2_ValueChanged},
     {"BevelButton3", E::Action, &W::BevelButton3_Action},
@@ -160,7 +160,7 @@ void Applet1Window::Layout()
     create_controls(kControls);
 }
 
-void Applet1Window::bind_control(plat::Control& c) { bind_events(*this, c, kBindings); }
+void Applet1Window::bind_control(plat::Control& c) { plat::bind_events(*this, c, kBindings); }
 
 void Applet1Window::AddMenuHandlers()
 {

@@ -9,7 +9,7 @@
 #include "platform/numeric.h"
 #include "playback/startup_window.h"
 #include "presets/applet1.h"
-#include "presets/event_bindings.h"
+#include "platform/event_bindings.h"
 
 plat::WindowAccessor<RandomWinWindow> RandomWin;
 
@@ -85,8 +85,8 @@ const ControlSpec kControls[] = {
 };
 
 using W = RandomWinWindow;
-using E = ControlEvent;
-const EventBinding<W> kBindings[] = {
+using E = plat::ControlEvent;
+const plat::EventBinding<W> kBindings[] = {
     {.control = "RndmCheck", .event = E::Action, .indexed = &W::RndmCheck_Action},
     {.control = "RndmCheck", .event = E::Open, .indexed = &W::RndmCheck_Open},
     {.control = "RandomOnOff", .event = E::Action, .handler = &W::RandomOnOff_Action},
@@ -124,7 +124,7 @@ void RandomWinWindow::Layout()
     create_controls(kControls);
 }
 
-void RandomWinWindow::bind_control(plat::Control& c) { bind_events(*this, c, kBindings); }
+void RandomWinWindow::bind_control(plat::Control& c) { plat::bind_events(*this, c, kBindings); }
 
 void RandomWinWindow::RndmCheck_Action(int32_t index)
 {

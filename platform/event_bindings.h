@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+namespace plat {
+
 enum class ControlEvent {
     Action,
     ValueChanged,
@@ -118,3 +120,5 @@ void bind_events(W& w, plat::Control& c, const EventBinding<W> (&table)[N])
         }
     }
 }
+
+} // namespace plat
