@@ -1,5 +1,7 @@
 #include "platform/system.h"
 
+#include <algorithm>
+
 namespace plat {
 
 Keyboard& keyboard()
@@ -12,6 +14,32 @@ Screen& screen()
 {
     static Screen s;
     return s;
+}
+
+namespace {
+
+long long overlap(const Rect& a, const Rect& b)
+{
+    const Rect i = a.intersected(b);
+    return i.empty() ? 0 : (long long)i.width * i.height;
+}
+
+} // namespace
+
+Rect on_screen(const Rect& frame, const Screen& s)
+{
+    Rect area = s.available();
+    long long most = overlap(frame, area);
+    for (const Rect& other : s.OtherAvailable) {
+        if (const long long o = overlap(frame, other); o > most) {
+            most = o;
+            area = other;
+        }
+    }
+    Rect r = frame;
+    r.left = std::max(std::min(r.left, area.right() - r.width), area.left);
+    r.top = std::max(std::min(r.top, area.bottom() - r.height), area.top);
+    return r;
 }
 
 } // namespace plat

@@ -1,6 +1,9 @@
 #pragma once
 // Keyboard state and screen metrics, kept by the view (or a test) and read by the program.
+#include "platform/graphics.h"
+
 #include <set>
+#include <vector>
 
 namespace plat {
 
@@ -20,8 +23,19 @@ Keyboard& keyboard();
 struct Screen {
     int Width = 1280, Height = 1024;
     int AvailableLeft = 0, AvailableTop = 0, AvailableWidth = 1280, AvailableHeight = 1024;
+    // The menu bar a window carries above its content area; 0 where the menus are the screen's.
+    int MenuBarHeight = 0;
+    // The available areas of any further screens.
+    std::vector<Rect> OtherAvailable;
+
+    Rect available() const { return {AvailableLeft, AvailableTop, AvailableWidth, AvailableHeight}; }
 };
 // The main screen.
 Screen& screen();
+
+// Where a window's frame goes so that all of it lies on the available area of the screen holding
+// most of it (the main screen when it is on none). A frame larger than that area keeps its top and
+// left edges on it, where its title and menus are.
+Rect on_screen(const Rect& frame, const Screen& s);
 
 } // namespace plat

@@ -176,6 +176,25 @@ void Window::set_position(int left, int top)
     bounds_.top = top;
     if (!placed_)
         placed_by_code_ = true;
+    if (visible_)
+        keep_on_screen();
+    touch();
+}
+
+Rect Window::frame_bounds() const
+{
+    const int bar = shows_menu_bar() ? screen().MenuBarHeight : 0;
+    return {bounds_.left, bounds_.top - bar, bounds_.width, bounds_.height + bar};
+}
+
+void Window::keep_on_screen()
+{
+    const Rect frame = frame_bounds();
+    const Rect placed = on_screen(frame, screen());
+    if (placed == frame)
+        return;
+    bounds_.left += placed.left - frame.left;
+    bounds_.top += placed.top - frame.top;
     touch();
 }
 
@@ -212,6 +231,7 @@ void Window::Show()
         return;
     visible_ = true;
     placed_ = true;
+    keep_on_screen();
     app().bring_to_front(*this);
     Refresh(true);
     app().activate(*this);

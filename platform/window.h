@@ -87,7 +87,9 @@ public:
     int Width() const { return bounds_.width; }
     int Height() const { return bounds_.height; }
     Rect bounds() const { return bounds_; }
-    // Code moves and sizes act at once and raise no Moved.
+    // Code moves and sizes act at once and raise no Moved. A shown window is kept wholly on the
+    // screen, menu bar included, so its menus can always be reached; Top and Left stay the content
+    // area's.
     void set_left(int v);
     void set_top(int v);
     void set_position(int left, int top);
@@ -101,6 +103,10 @@ public:
     Picture* Backdrop() const { return backdrop_; }
     void set_backdrop(Picture* p);
     bool MenuBarVisible() const { return menu_bar_visible_; }
+    // A menu bar shows above the content area.
+    bool shows_menu_bar() const { return menu_bar_visible_ && frame_ != Frame::ShadowedBox; }
+    // What the window covers on screen: the content area with any menu bar above it.
+    Rect frame_bounds() const;
 
     bool Visible() const { return visible_; }
     void set_visible(bool v) { v ? Show() : Hide(); }
@@ -193,6 +199,7 @@ private:
     void run_repaints();
     // A user's click on this window, for activation.
     void take_click();
+    void keep_on_screen();
 
     WindowSpec spec_;
     std::string title_;

@@ -94,13 +94,15 @@ TEST_F(AppleEventTest, AfterCloseAnEventShowsTheLargePresetsWindowWhereItWasAndR
     Applet1->ZenGarden();
     plat::app().menu_command("ControlsPause");
     plat::app().menu_command("FileClose");
-    // The remembered place is used as it is, even off the screen.
+    // The remembered place is applied as it is, without the form's clamp; off the screen, the
+    // window is still kept on it where the user can reach it.
     Module1.WindowTopL = 120;
     Module1.WindowLeftL = 5000;
     Reopen();
 
     EXPECT_TRUE(Applet1->Visible());
-    EXPECT_EQ(Applet1->bounds(), (plat::Rect{5000, 120, 682, 419}));
+    EXPECT_EQ(Applet1->bounds(), (plat::Rect{1280 - 682, 120, 682, 419}));
+    EXPECT_EQ(Module1.WindowLeftL, 5000);
     EXPECT_EQ(Applet1->Backdrop(), presetwin3());
     EXPECT_FALSE(Applet1->SliderV().Visible());
     EXPECT_EQ(Applet1->BevelButton4().Icon(), BevelButtonIcon());

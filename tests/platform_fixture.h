@@ -116,6 +116,7 @@ protected:
         plat::set_sound_output(nullptr);
         plat::set_dialog_port(nullptr);
         plat::keyboard().clear();
+        plat::screen() = plat::Screen{};
     }
 
     // Appends to the log; handlers write what they saw, tests compare the whole story.

@@ -199,6 +199,74 @@ TEST_F(PlatformWindows, MovedIsRaisedForTheUsersMovesOnlyAndAfterTheCurrentEvent
     EXPECT_EQ(log, std::vector<std::string>{"Moved to 300,200"});
 }
 
+// A shown window lies wholly on the screen, menu bar included, so its menus can be reached; Top and
+// Left stay the content area's.
+TEST_F(PlatformWindows, AShownWindowKeepsItsWholeFrameOnTheScreen)
+{
+    struct Case {
+        const char* what;
+        plat::Rect available;          // the main screen's available area
+        std::vector<plat::Rect> others; // further screens
+        bool menu_bar;
+        plat::Frame frame;
+        plat::Rect asked;              // content area set in code before the window shows
+        int left, top;                 // where its content area shows
+    };
+    const plat::Rect full{0, 0, 1280, 1024};
+    const Case cases[] = {
+        {"at the top, with a menu bar", full, {}, true, plat::Frame::Document, {0, 0, 210, 66}, 0, 19},
+        {"at the top of a movable modal window", full, {}, true, plat::Frame::MovableModal, {0, 0, 796, 494}, 0, 19},
+        {"at the top, without a menu bar", full, {}, false, plat::Frame::Document, {0, 0, 210, 66}, 0, 0},
+        {"a box frame carries no menu bar", full, {}, true, plat::Frame::ShadowedBox, {0, 0, 210, 66}, 0, 0},
+        {"under a panel along the top", {0, 32, 1280, 992}, {}, true, plat::Frame::Document, {6, 0, 210, 66}, 6, 51},
+        {"off the left edge", full, {}, true, plat::Frame::Document, {-40, 300, 210, 66}, 0, 300},
+        {"past the right edge", full, {}, true, plat::Frame::Document, {1200, 300, 210, 66}, 1070, 300},
+        {"past the bottom", full, {}, true, plat::Frame::Document, {100, 1000, 210, 66}, 100, 958},
+        {"taller than the screen: the top wins", full, {}, true, plat::Frame::Document, {100, 300, 400, 1100}, 100, 19},
+        {"already on the screen", full, {}, true, plat::Frame::Document, {300, 200, 210, 66}, 300, 200},
+        {"at the top of a second screen", full, {{1280, 0, 1280, 1024}}, true, plat::Frame::Document,
+         {1500, 0, 210, 66}, 1500, 19},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plat::Screen& s = plat::screen();
+        s.AvailableLeft = c.available.left;
+        s.AvailableTop = c.available.top;
+        s.AvailableWidth = c.available.width;
+        s.AvailableHeight = c.available.height;
+        s.OtherAvailable = c.others;
+        s.MenuBarHeight = 19;
+        auto f = form(c.asked.width, c.asked.height);
+        f.frame = c.frame;
+        f.menu_bar_visible = c.menu_bar;
+        auto& w = make_window({}, {}, f);
+        w.on_moved = note("Moved");
+        w.set_position(c.asked.left, c.asked.top);
+        EXPECT_EQ(w.Top(), c.asked.top) << "a hidden window keeps the place code gave it";
+        w.Show();
+        EXPECT_EQ(w.Left(), c.left);
+        EXPECT_EQ(w.Top(), c.top);
+
+        // Moved again in code while it shows: the same rule.
+        w.set_position(c.asked.left, c.asked.top);
+        EXPECT_EQ(w.Left(), c.left);
+        EXPECT_EQ(w.Top(), c.top);
+        plat::loop().run_pending();
+        EXPECT_TRUE(log.empty()) << "a move in code raises no Moved";
+        w.Close();
+    }
+}
+
+TEST_F(PlatformWindows, AUsersMoveStaysWhereTheUserPutIt)
+{
+    plat::screen().MenuBarHeight = 19;
+    auto& w = make_window();
+    w.Show();
+    w.user_moved(-30, 0);
+    EXPECT_EQ(w.Left(), -30);
+    EXPECT_EQ(w.Top(), 0);
+}
+
 class PlatformActivation : public PlatformTest {
 protected:
     SketchWindow& window(const std::string& name, plat::Frame frame = plat::Frame::Document)

@@ -2,6 +2,8 @@
 // screen clamp and each form's remembered position.
 #include "presets_fixture.h"
 
+#include <optional>
+
 namespace {
 
 const plat::Screen kLaptop{.Width = 1440, .Height = 900, .AvailableLeft = 0, .AvailableTop = 22,
@@ -72,6 +74,8 @@ TEST_F(PresetsSmallForm, TheScreenClampKeepsEachFormOnTheMainScreen)
         bool small;
         int top, left;
         int want_top, want_left;
+        // Where the window shows, when the remembered place leaves part of it off the screen.
+        std::optional<int> shown_top = std::nullopt;
     };
     const plat::Screen left_dock{.Width = 1440, .Height = 900, .AvailableLeft = 50, .AvailableTop = 0};
     const plat::Screen tiny{.Width = 600, .Height = 400, .AvailableLeft = 0, .AvailableTop = 22};
@@ -85,7 +89,8 @@ TEST_F(PresetsSmallForm, TheScreenClampKeepsEachFormOnTheMainScreen)
         {"small form over the bottom and right edges", kLaptop, true, 880, 1300, 826, 1224},
         {"large form on a second screen to the right", kLaptop, false, 100, 2000, 100, 752},
         {"large form below the main screen", kLaptop, false, 1200, 200, 473, 200},
-        {"large form on a screen too small: bottom and left rules win", tiny, false, 0, 0, -27, 6},
+        {"large form on a screen too small: bottom and left rules win, but the window shows its top", tiny, false, 0,
+         0, -27, 6, 22},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,7 +106,7 @@ TEST_F(PresetsSmallForm, TheScreenClampKeepsEachFormOnTheMainScreen)
             EXPECT_EQ(Module1.WindowTopL, c.want_top);
             EXPECT_EQ(Module1.WindowLeftL, c.want_left);
         }
-        EXPECT_EQ(Applet1->Top(), c.want_top);
+        EXPECT_EQ(Applet1->Top(), c.shown_top.value_or(c.want_top));
         EXPECT_EQ(Applet1->Left(), c.want_left);
     }
 }

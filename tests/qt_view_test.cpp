@@ -585,6 +585,27 @@ TEST_F(QtViewTest, PlacementCentresOnTheMainScreenAtFirstShowOnly)
     EXPECT_EQ(content(*w).mapToGlobal(QPoint(0, 0)), QPoint(10, 30));
 }
 
+TEST_F(QtViewTest, AWindowAtTheTopOfTheScreenShowsItsMenuBarOnTheScreen)
+{
+    app().menu_bar().menus.push_back(Menu{"FileMenu", "File", {MenuItem{"FileQuit", "Quit", "Q", true}}});
+    WindowSpec spec = sample_spec();
+    spec.menu_bar_visible = true;
+    spec.left = 0;
+    spec.top = 0;
+    auto w = open_window(spec, {});
+    loop().dispatch([&] { w->Show(); });
+    pump_briefly();
+    const QWidget* top = view->window_widget(*w);
+    ASSERT_NE(top, nullptr);
+    const int bar = top->height() - content(*w).height();
+    ASSERT_GT(bar, 0);
+    EXPECT_EQ(screen().MenuBarHeight, bar) << "the model knows the height of the bar the view draws";
+    EXPECT_EQ(QPoint(w->Left(), w->Top()), QPoint(0, screen().AvailableTop + bar));
+    // The frame, with whatever border the window system adds, lies on the screen.
+    EXPECT_GE(top->frameGeometry().top(), screen().AvailableTop);
+    EXPECT_GE(top->frameGeometry().left(), screen().AvailableLeft);
+}
+
 // ---------------------------------------------------------------- a second start
 
 TEST_F(QtViewTest, SecondStartHandsItsFilesOrAReopenToTheFirst)

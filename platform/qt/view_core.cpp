@@ -455,6 +455,14 @@ void ViewCore::update_screen()
     m.AvailableTop = a.top();
     m.AvailableWidth = a.width();
     m.AvailableHeight = a.height();
+    m.OtherAvailable.clear();
+    for (QScreen* other : QGuiApplication::screens()) {
+        if (other == s)
+            continue;
+        const QRect o = other->availableGeometry();
+        m.OtherAvailable.push_back({o.left(), o.top(), o.width(), o.height()});
+    }
+    m.MenuBarHeight = window_menu_bar_height();
 }
 
 // ---------------------------------------------------------------- quitting

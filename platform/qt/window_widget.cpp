@@ -100,6 +100,19 @@ int WindowWidget::menu_height() const
     return menu_bar_->sizeHint().height();
 }
 
+int window_menu_bar_height()
+{
+#ifdef Q_OS_MACOS
+    return 0; // the screen's menu bar, outside every window
+#else
+    // The bar's height is the style's and the font's, whatever menus it holds.
+    QMenuBar probe;
+    probe.setNativeMenuBar(false);
+    probe.addMenu(QStringLiteral("File"));
+    return probe.sizeHint().height();
+#endif
+}
+
 QPoint WindowWidget::content_origin() const { return geometry().topLeft() + QPoint(0, menu_height()); }
 
 void WindowWidget::layout_children()
@@ -116,7 +129,7 @@ void WindowWidget::update_from_model(bool menus_changed)
     if (!w)
         return;
     const bool changed = w->revision() != revision_;
-    const bool want_bar = w->MenuBarVisible() && w->frame() != Frame::ShadowedBox;
+    const bool want_bar = w->shows_menu_bar();
     if (!changed && !(menus_changed && menu_bar_) && want_bar == (menu_bar_ != nullptr))
         return;
     revision_ = w->revision();
@@ -154,20 +167,24 @@ void WindowWidget::place()
     Window& w = *model();
     QPoint pos(w.Left(), w.Top());
     if (!w.placed_by_code()) {
+        // The whole frame is centred, menu bar included.
+        const Rect frame = w.frame_bounds();
+        const QPoint bar(0, w.Top() - frame.top);
+        const auto centre_in = [&](const QRect& area) { return centred(area, frame.width, frame.height) + bar; };
         const Window* below = window_below(w);
         switch (w.placement()) {
         case Placement::Default: break;
-        case Placement::MainScreen: pos = centred(available(QGuiApplication::primaryScreen()), w.Width(), w.Height()); break;
+        case Placement::MainScreen: pos = centre_in(available(QGuiApplication::primaryScreen())); break;
         case Placement::OverParent:
-            pos = below ? centred(QRect(below->Left(), below->Top(), below->Width(), below->Height()), w.Width(), w.Height())
-                        : centred(available(QGuiApplication::primaryScreen()), w.Width(), w.Height());
+            pos = below ? centre_in(QRect(below->Left(), below->Top(), below->Width(), below->Height()))
+                        : centre_in(available(QGuiApplication::primaryScreen()));
             break;
         case Placement::ParentScreen:
-            pos = centred(available(below ? screen_of(*below) : QGuiApplication::primaryScreen()), w.Width(), w.Height());
+            pos = centre_in(available(below ? screen_of(*below) : QGuiApplication::primaryScreen()));
             break;
         }
     }
-    // The model learns where the window went; a code placement raises no Moved.
+    // The model learns where the window went, kept on the screen; a code placement raises no Moved.
     if (pos != QPoint(w.Left(), w.Top()))
         w.set_position(pos.x(), pos.y());
     revision_ = w.revision();

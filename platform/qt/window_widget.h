@@ -52,6 +52,9 @@ private:
     const Control* hovered_bar_ = nullptr;
 };
 
+// The height of the menu bar a window carries above its content area (0 on a Mac).
+int window_menu_bar_height();
+
 class WindowWidget final : public QWidget {
 public:
     WindowWidget(ViewCore& core, std::shared_ptr<Window> w);

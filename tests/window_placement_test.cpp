@@ -1,0 +1,93 @@
+// Where the program's windows show on a screen whose windows carry their menu bar above the
+// content area: wherever the program puts them, the whole window, menu bar included, is on the
+// screen, so its menus can be reached.
+#include "core/info_windows.h"
+#include "core/module1.h"
+#include "presets/applet1.h"
+#include "program_fixture.h"
+
+#include <functional>
+
+namespace {
+
+class WindowPlacement : public ProgramTest {
+public:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        plat::screen().MenuBarHeight = 19;
+    }
+    // Start-up through the hand-over: the presets window shows.
+    void Start()
+    {
+        StartProgram();
+        plat::loop().advance(4100);
+        ASSERT_TRUE(Applet1->Visible());
+    }
+    // Quits, then starts again from the preferences file the quit wrote.
+    void QuitAndStartAgain()
+    {
+        plat::app().menu_command("FileQuit");
+        plat::loop().run_pending();
+        plat::set_app(nullptr);
+        plat::loop().reset();
+        ResetModule1();
+        Start();
+    }
+};
+
+TEST_F(WindowPlacement, AWindowPutAtTheTopOfTheScreenShowsItsMenuBarOnTheScreen)
+{
+    struct Case {
+        const char* what;
+        std::function<void(WindowPlacement&)> act;
+        std::function<plat::Window&()> window;
+        int left; // the place's own left, which the form's clamp may have moved in
+    };
+    const Case cases[] = {
+        {"the small presets form at a remembered place of 0, 0",
+         [](WindowPlacement&) {
+             Module1.WindowTopS = 0, Module1.WindowLeftS = 0;
+             plat::Control& toggle = Applet1->RingSmllChime();
+             Applet1->pointer_press(toggle.Left() + 5, toggle.Top() + 5);
+             Applet1->pointer_release(toggle.Left() + 5, toggle.Top() + 5);
+             plat::loop().run_pending();
+         },
+         []() -> plat::Window& { return Applet1.get(); }, 6},
+        {"the Setweaver info window at its default place",
+         [](WindowPlacement&) { infowindow->Show(); },
+         []() -> plat::Window& { return infowindow.get(); }, 0},
+        {"the presets window shown again by a reopen at a remembered place of 0, 0",
+         [](WindowPlacement&) {
+             plat::app().menu_command("FileClose");
+             Module1.WindowTopL = 0, Module1.WindowLeftL = 0;
+             plat::app().deliver_reopen();
+             plat::loop().run_pending();
+         },
+         []() -> plat::Window& { return Applet1.get(); }, 0},
+        {"the presets window restored from stored places of 0",
+         [](WindowPlacement& t) {
+             Module1.WindowTopL = 0, Module1.WindowLeftL = 0;
+             t.QuitAndStartAgain();
+         },
+         []() -> plat::Window& { return Applet1.get(); }, 0},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!first) { // each case on a fresh program
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        Start();
+        c.act(*this);
+        plat::Window& w = c.window();
+        ASSERT_TRUE(w.Visible());
+        EXPECT_EQ(w.frame_bounds().top, 0) << "the menu bar lies at the top of the screen";
+        EXPECT_EQ(w.Top(), 19) << "the content area lies below it";
+        EXPECT_EQ(w.Left(), c.left);
+    }
+}
+
+} // namespace
