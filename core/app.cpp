@@ -59,7 +59,7 @@ void App::StartUpAfterGetPresets()
     Module1.WindowFlag = 0;
     RunNoteNameArray();
     Module1.LaunchGuard = 1;
-    AboutAerolune->StaticText3().set_text("version " + ShortVersion() + " Macintosh OS X");
+    AboutAerolune->StaticText3().set_text(VersionLine());
     StartUpWindow->Show();
     StartUpWindow->TimerPlay().set_mode(1);
     StartUpWindow->Timer3().set_mode(1);

@@ -44,7 +44,7 @@ void ControlsWindowWindow::Layout()
          .top = 5,
          .width = 457,
          .height = 339,
-         .text = kAeroluneHelpText,
+         .text = AeroluneHelpText(),
          .font = {.name = "geneva", .size = 10},
          .text_color = {0x00, 0x00, 0x00},
          .multiline = true,
@@ -66,7 +66,9 @@ void AboutAeroluneWindow::Layout()
            .min_width = 64,
            .min_height = 64,
            .backdrop = splash});
-    // StaticText4 lies below the window's lower edge and stays hidden: kept as the window has it.
+    // The version line is built with the window, so a window built afresh after its close box was
+    // used shows it too; start-up sets the same line again. StaticText4 lies below the window's
+    // lower edge and stays hidden: kept as the window has it.
     static const plat::ControlSpec controls[] = {
         {.kind = ControlKind::StaticText,
          .name = "StaticText3",
@@ -74,6 +76,7 @@ void AboutAeroluneWindow::Layout()
          .top = 4,
          .width = 231,
          .height = 25,
+         .text = VersionLine(),
          .font = {.name = "System", .size = 10},
          .text_color = {0xBC, 0xFF, 0xEB}},
         {.kind = ControlKind::StaticText,

@@ -1,6 +1,7 @@
 #pragma once
 // The small windows that only show information: the help text ("Aerolune Info"), the about window,
 // the Setweaver info window and the bamboo-and-wood hint. None of them touches shared state.
+#include "core/system_words.h"
 #include "platform/window.h"
 
 // "Aerolune Info": the help text, in a text area that grows and shrinks with the window.
@@ -64,7 +65,6 @@ extern plat::WindowAccessor<AboutAeroluneWindow> AboutAerolune;
 extern plat::WindowAccessor<infowindowWindow> infowindow;
 extern plat::WindowAccessor<WoodWindow> Wood;
 
-// The texts the windows show (help_texts.cpp).
-extern const char kAeroluneHelpText[];
+// The texts the windows show (help_texts.cpp; the help text comes from system_words.h).
 extern const char kSetweaverText[];
 extern const char kWoodHintText[];

@@ -2,6 +2,7 @@
 // on top, and the order is the tab order too), and the handler bound to each control event. The
 // panels are tables; the 120 keys come from one rule.
 #include "core/pictures.h"
+#include "core/system_words.h"
 #include "editor/editor_keyboard.h"
 #include "editor/userwin.h"
 #include "platform/event_bindings.h"
@@ -112,7 +113,7 @@ const ControlSpec kSetweaverControls[] = {
     {.kind = ControlKind::Canvas, .name = "Canvas6", .left = 378, .top = 272, .width = 171, .height = 24,
      .picture = SetweaverTessane24grey},
     {.kind = ControlKind::StaticText, .name = "PauseText", .left = 50, .top = 1, .width = 667, .height = 32,
-     .text = "PAUSED - press Command \".\" to Resume", .font = {"System", 28, true, true, true},
+     .text = PauseNoticeText(), .font = {"System", 28, true, true, true},
      .text_color = RGB(175, 1, 7), .text_align = kCentred, .visible = false},
 };
 

@@ -1,6 +1,7 @@
 // The presets window's layout: the window's own properties, its 37 controls in creation order
 // (later ones lie on top), and the handler bound to each control event.
 #include "core/pictures.h"
+#include "core/system_words.h"
 #include "presets/applet1.h"
 #include "platform/event_bindings.h"
 
@@ -76,7 +77,7 @@ const ControlSpec kControls[] = {
     {.kind = ControlKind::BevelButton, .name = "BevelButton14", .left = 458, .top = 330, .width = 200, .height = 29,
      .text = "make your own chimes", .font = kButtonFont, .bevel = kLargeBevel},
     {.kind = ControlKind::StaticText, .name = "PauseText", .left = 1, .top = 384, .width = 525, .height = 28,
-     .text = "PAUSED - press Command \".\" to Resume", .font = {"System", 20, false, true, true},
+     .text = PauseNoticeText(), .font = {"System", 20, false, true, true},
      .text_color = kPauseColour, .text_align = kCentred},
     PresetButton("BevelButton15", 251, 356, "shadow bells"),
     {.kind = ControlKind::CheckBox, .name = "Check1", .left = 465, .top = 116, .width = 61, .height = 20,

@@ -184,6 +184,5 @@ TEST_F(MenuTest, AnUnreadableNoteNameFileDoesNotStopStartUp)
 TEST_F(MenuTest, TheAboutWindowCarriesTheVersionLine)
 {
     StartProgram();
-    EXPECT_EQ(AboutAerolune->StaticText3().Text(),
-              "version " + plat::Application::ShortVersion() + " Macintosh OS X");
+    EXPECT_EQ(AboutAerolune->StaticText3().Text(), VersionLine());
 }

@@ -2,6 +2,7 @@
 // their tab places and design values, and the keyboard's keys.
 #include "editor_fixture.h"
 
+#include "core/system_words.h"
 #include "editor/editor_keyboard.h"
 
 namespace {
@@ -106,7 +107,7 @@ TEST_F(EditorLayout, PanelControlsStartWithTheirDesignValues)
     EXPECT_EQ(w.get<plat::BevelButton>("BackToPresets").Caption(), "Return to Presets");
     EXPECT_EQ(w.get<plat::BevelButton>("Clear").Caption(), "Clear Chimes");
     EXPECT_EQ(w.get<plat::StaticText>("StaticText10").Text(), "click\r transpose");
-    EXPECT_EQ(w.get<plat::StaticText>("PauseText").Text(), "PAUSED - press Command \".\" to Resume");
+    EXPECT_EQ(w.get<plat::StaticText>("PauseText").Text(), PauseNoticeText());
     EXPECT_EQ(w.find("PopupArrow1")->parent(), w.find("StaticText2"));
     EXPECT_EQ(w.find("PopupArrow2")->parent(), nullptr);
     EXPECT_EQ(w.get<plat::Timer>("timertut").Mode(), 0);

@@ -2,6 +2,8 @@
 #include "core/info_windows.h"
 #include "core/module1.h"
 #include "core/pictures.h"
+#include "core/system_words.h"
+#include "editor/userwin.h"
 #include "platform/qt/pictures.h"
 #include "platform/qt/qt_view.h"
 #include "presets/applet1.h"
@@ -58,8 +60,10 @@ TEST_F(InfoWindowsTest, HelpTextHasItsHeadingsInOrderAndEndsOnSetweaver)
     const std::string text = ControlsWindow->textfield1().Text();
     EXPECT_EQ(text.rfind("\nWELCOME TO AEROLUNE!\n", 0), 0u);
     std::size_t at = 0;
-    for (const char* part : {"SYSTEM REQUIREMENTS\n", "\t\xE2\x80\xA2 PowerMac\n", "\t\xE2\x80\xA2 OSX\n", "OPERATION\n",
-                             "SLIDERS\n",
+    const SystemWords& words = WordsFor(kThisSystem);
+    const std::string bullet1 = std::string("\t\xE2\x80\xA2 ") + words.requirements[0] + "\n";
+    const std::string bullet2 = std::string("\t\xE2\x80\xA2 ") + words.requirements[1] + "\n";
+    for (const char* part : {"SYSTEM REQUIREMENTS\n", bullet1.c_str(), bullet2.c_str(), "OPERATION\n", "SLIDERS\n",
                              "All settings are automatically saved when you quit Aerolune, and will be reloaded "
                              "when you run it again.",
                              "MAKE YOUR OWN CHIMES\n",
@@ -127,7 +131,7 @@ TEST_F(InfoWindowsTest, ClickOnTheAboutPictureHidesItAndAboutShowsItAgainWithThe
     plat::app().menu_command("AppleAboutAerolune");
     ASSERT_TRUE(AboutAerolune->Visible());
     const std::string version = AboutAerolune->StaticText3().Text();
-    EXPECT_EQ(version, "version " + plat::Application::ShortVersion() + " Macintosh OS X");
+    EXPECT_EQ(version, VersionLine());
 
     // On the version line itself, then on the picture.
     for (auto [x, y] : {std::pair{30, 10}, std::pair{300, 200}}) {
@@ -137,6 +141,69 @@ TEST_F(InfoWindowsTest, ClickOnTheAboutPictureHidesItAndAboutShowsItAgainWithThe
         plat::app().menu_command("AppleAboutAerolune");
         EXPECT_TRUE(AboutAerolune->Visible()) << x;
         EXPECT_EQ(AboutAerolune->StaticText3().Text(), version);
+    }
+}
+
+TEST_F(InfoWindowsTest, AboutWindowBuiltAfreshAfterItsCloseBoxStillShowsTheVersionLine)
+{
+    Start();
+    plat::app().menu_command("AppleAboutAerolune");
+    const std::string version = AboutAerolune->StaticText3().Text();
+    ASSERT_FALSE(version.empty());
+    AboutAerolune->user_close();
+    ASSERT_EQ(AboutAerolune.existing(), nullptr);
+
+    plat::app().menu_command("AppleAboutAerolune");
+    ASSERT_TRUE(AboutAerolune->Visible());
+    EXPECT_EQ(AboutAerolune->StaticText3().Text(), version);
+}
+
+// What this build's windows say where a text names the system: the shortcut key of the pause
+// notices, the system on the version line, and the help text's requirements and shortcut keys.
+TEST_F(InfoWindowsTest, TextsNameTheSystemTheProgramRunsOn)
+{
+    Start();
+    const bool mac = kThisSystem == HostSystem::MacOS;
+    const std::string v = plat::Application::ShortVersion();
+    const std::string pause = mac ? "PAUSED - press Command \".\" to Resume" : "PAUSED - press Ctrl \".\" to Resume";
+    struct Case {
+        const char* where;
+        std::string shown;
+        std::string want;
+    };
+    const std::string help = ControlsWindow->textfield1().Text();
+    const auto section = [&](const char* from, const char* to) {
+        const std::size_t a = help.find(from), b = help.find(to, a);
+        return a == std::string::npos || b == std::string::npos ? std::string() : help.substr(a, b - a);
+    };
+    const Case cases[] = {
+        {"the presets window's pause notice", Applet1->get<plat::StaticText>("PauseText").Text(), pause},
+        {"the editor's pause notice", userwin->get<plat::StaticText>("PauseText").Text(), pause},
+        {"the About window's version line", AboutAerolune->StaticText3().Text(),
+         "version " + v + (mac ? " Macintosh OS X" : " Linux")},
+        {"the help text's requirements", section("SYSTEM REQUIREMENTS", "OPERATION"),
+         mac ? "SYSTEM REQUIREMENTS\n\t\xE2\x80\xA2 PowerMac\n\t\xE2\x80\xA2 OSX\n\n"
+             : "SYSTEM REQUIREMENTS\n\t\xE2\x80\xA2 Linux\n\t\xE2\x80\xA2 FluidSynth with a General MIDI sound font\n\n"},
+        {"the help text's save and open keys", section("Save your set with", ".\n"),
+         mac ? "Save your set with Com. \"S\" and load a saved set with Com. \"O\""
+             : "Save your set with Ctrl \"S\" and load a saved set with Ctrl \"O\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.shown, c.want) << c.where;
+}
+
+// A Mac build keeps the Mac words exactly.
+TEST_F(InfoWindowsTest, MacWordsStayAsTheyWere)
+{
+    EXPECT_EQ(PauseNoticeText(HostSystem::MacOS), "PAUSED - press Command \".\" to Resume");
+    EXPECT_EQ(VersionLine(HostSystem::MacOS), "version " + plat::Application::ShortVersion() + " Macintosh OS X");
+    const std::string help = AeroluneHelpText(HostSystem::MacOS);
+    EXPECT_NE(help.find("SYSTEM REQUIREMENTS\n\t\xE2\x80\xA2 PowerMac\n\t\xE2\x80\xA2 OSX\n"), std::string::npos);
+    EXPECT_NE(help.find("with Com. \"S\" and load a saved set with Com. \"O\"."), std::string::npos);
+    for (HostSystem other : {HostSystem::Linux}) {
+        const std::string text = PauseNoticeText(other) + VersionLine(other) + AeroluneHelpText(other);
+        for (const char* mac_word : {"Command", "Com.", "Macintosh", "OS X", "PowerMac", "OSX"})
+            EXPECT_EQ(text.find(mac_word), std::string::npos) << mac_word;
     }
 }
 

@@ -3,6 +3,8 @@
 // none of the controls' handlers.
 #include "presets_fixture.h"
 
+#include "core/system_words.h"
+
 namespace {
 
 using plat::ControlKind;
@@ -97,7 +99,7 @@ TEST_F(PresetsLayout, TheWindowIsBuiltHiddenAtTheLargeSizeWithTheSmallFormsBackd
 
 struct Text {
     const char* name;
-    const char* text;
+    std::string text;
     const char* font;
     double size;
     bool italic, underline;
@@ -110,7 +112,7 @@ const Text kTexts[] = {
     {"StaticText5", "Wind Intensity", "geneva", 10, false, false, {214, 255, 251}, 1},
     {"StaticText2", "+", "System", 18, false, false, {214, 255, 250}, 0},
     {"StaticText6", "-", "System", 18, false, false, {214, 255, 250}, 0},
-    {"PauseText", "PAUSED - press Command \".\" to Resume", "System", 20, true, true, {175, 1, 7}, 1},
+    {"PauseText", PauseNoticeText(), "System", 20, true, true, {175, 1, 7}, 1},
     {"chimename", "", "System", 18, false, false, {203, 199, 234}, 1},
     {"StaticTextV", "V", "System", 10, false, false, {248, 247, 249}, 2},
     {"StaticTextW", "W", "System", 10, false, false, {248, 247, 249}, 2},
@@ -133,7 +135,6 @@ TEST_F(PresetsLayout, StaticTextsCarryTheirTextsFontsAndColours)
         EXPECT_EQ(t.TextAlign, want.align);
         EXPECT_FALSE(t.Multiline);
     }
-    EXPECT_EQ(Applet1->PauseText().Text().size(), 36u);
 }
 
 struct Button {
