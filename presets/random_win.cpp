@@ -121,7 +121,11 @@ void RandomWinWindow::Layout()
     apply(kWindow);
     on_enable_menu_items = [this] { Event_EnableMenuItems(); };
     on_activate = [this] { Event_Activate(); };
-    create_controls(kControls);
+    // Every control has its place in the focus order, the texts and separators too: its place in
+    // creation order.
+    int tab_index = 0;
+    for (const ControlSpec& row : kControls)
+        create_control(row).set_tab_index(tab_index++);
 }
 
 void RandomWinWindow::bind_control(plat::Control& c) { plat::bind_events(*this, c, kBindings); }

@@ -12,7 +12,11 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLocalServer>
+#include <QCheckBox>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
 #include <QPainter>
 #include <QStyle>
 #include <QTimer>
@@ -338,6 +342,80 @@ TEST_F(QtViewTest, ScreenshotIsWhatTheWindowShows)
     const QImage shot = qt::grab_window(*w).convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(shown.size(), QSize(w->Width(), w->Height()));
     EXPECT_EQ(shown, shot);
+}
+
+// A disabled control is drawn as Qt draws a disabled widget of its kind: greyed, not as it looks
+// while it takes clicks.
+TEST_F(QtViewTest, DisabledControlsLookDisabled)
+{
+    auto box = row(ControlKind::CheckBox, "Control", 4, 4, 120, 20);
+    box.text = "warm winds";
+    box.font = {"System", 10};
+    box.value = 1;
+    auto button = row(ControlKind::PushButton, "Control", 4, 4, 86, 28);
+    button.text = "OK";
+    auto slider = row(ControlKind::Slider, "Control", 4, 4, 200, 22);
+    slider.maximum = 255;
+    slider.value = 100;
+    auto bar = row(ControlKind::ScrollBar, "Control", 4, 4, 16, 120);
+    bar.maximum = 10;
+    bar.value = 3;
+    struct Case {
+        const char* what;
+        ControlSpec control;
+        std::function<std::unique_ptr<QWidget>()> qt_widget; // the same control as a Qt widget
+    };
+    const Case cases[] = {
+        {"a checked box", box, [] {
+             auto w = std::make_unique<QCheckBox>(QStringLiteral("warm winds"));
+             w->setChecked(true);
+             return std::unique_ptr<QWidget>(std::move(w));
+         }},
+        {"a push button", button,
+         [] { return std::unique_ptr<QWidget>(std::make_unique<QPushButton>(QStringLiteral("OK"))); }},
+        {"a slider", slider, [] {
+             auto w = std::make_unique<QSlider>(Qt::Horizontal);
+             w->setRange(0, 255);
+             w->setValue(100);
+             return std::unique_ptr<QWidget>(std::move(w));
+         }},
+        {"a scroll bar", bar, [] {
+             auto w = std::make_unique<QScrollBar>(Qt::Vertical);
+             w->setRange(0, 10);
+             w->setValue(3);
+             w->setPageStep(10);
+             return std::unique_ptr<QWidget>(std::move(w));
+         }},
+    };
+    WindowSpec spec = sample_spec();
+    spec.width = 240;
+    spec.height = 140;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = open_window(spec, {c.control});
+        Control& control = *w->find("Control");
+        const QRect area(control.Left(), control.Top(), control.Width(), control.Height());
+        auto qt_widget = c.qt_widget();
+        qt_widget->setStyle(&qt::style());
+        qt_widget->setPalette(qt::style().standardPalette());
+        qt_widget->setFont(qt::qfont(c.control.font));
+        qt_widget->resize(area.size());
+        QImage enabled_look;
+        for (bool enabled : {true, false}) {
+            control.set_enabled(enabled);
+            const QImage ours = qt::grab_window(*w).copy(area).convertToFormat(QImage::Format_RGB32);
+            qt_widget->setEnabled(enabled);
+            QImage qts(area.size(), QImage::Format_RGB32);
+            qts.fill(qcolor(background));
+            qt_widget->render(&qts, QPoint(), QRegion(), QWidget::DrawChildren);
+            EXPECT_EQ(ours, qts) << (enabled ? "enabled" : "disabled");
+            if (enabled)
+                enabled_look = ours;
+            else
+                EXPECT_NE(ours, enabled_look) << "disabled, it does not look enabled";
+        }
+        loop().dispatch([&] { w->Close(); });
+    }
 }
 
 // ---------------------------------------------------------------- one change, one event

@@ -116,6 +116,7 @@ TEST_F(RandomWinTest, TheWindowIsBuiltHiddenFromItsLayoutWithNothingChosen)
         EXPECT_EQ(c.bounds(), (plat::Rect{want.left, want.top, want.width, want.height}));
         EXPECT_TRUE(c.Visible());
         EXPECT_TRUE(c.Enabled());
+        EXPECT_EQ(c.TabIndex(), int(i)) << "the focus order is the creation order";
         if (auto* box = dynamic_cast<const plat::CheckBox*>(&c)) {
             EXPECT_EQ(box->Caption(), want.text);
             EXPECT_EQ(box->font.name, "System");

@@ -170,19 +170,29 @@ void draw_bevel_button(QPainter& p, const BevelButton& b, QRect r, const Interac
                   b.Enabled() ? QColor(0, 0, 0) : disabled_text());
 }
 
-QStyle::State base_state(const Control& c)
+QStyle::State base_state(bool enabled)
 {
     QStyle::State s = QStyle::State_Active;
-    if (c.Enabled())
+    if (enabled)
         s |= QStyle::State_Enabled;
     return s;
+}
+QStyle::State base_state(const Control& c) { return base_state(c.Enabled()); }
+
+// The style draws a disabled control from the palette's disabled colours, as it does a disabled
+// widget's: its state alone only changes a few details, so a disabled box would look enabled.
+QPalette palette_for(bool enabled)
+{
+    QPalette p = palette();
+    p.setCurrentColorGroup(enabled ? QPalette::Active : QPalette::Disabled);
+    return p;
 }
 
 void draw_push_button(QPainter& p, const PushButton& b, QRect r, const Interaction* ix, bool hovered)
 {
     QStyleOptionButton opt;
     opt.rect = r;
-    opt.palette = palette();
+    opt.palette = palette_for(b.Enabled());
     opt.state = base_state(b);
     const bool down = ix && ix->pressed == &b && ix->pressed_inside;
     opt.state |= down ? QStyle::State_Sunken : QStyle::State_Raised;
@@ -202,7 +212,7 @@ void draw_check_box(QPainter& p, const CheckBox& b, QRect r, const Interaction* 
 {
     QStyleOptionButton opt;
     opt.rect = r;
-    opt.palette = palette();
+    opt.palette = palette_for(b.Enabled());
     opt.state = base_state(b) | (b.Value() ? QStyle::State_On : QStyle::State_Off);
     if (ix && ix->pressed == &b && ix->pressed_inside)
         opt.state |= QStyle::State_Sunken;
@@ -344,10 +354,8 @@ Bar make_bar(QRect rect, bool scroll_bar, Qt::Orientation o, int min, int max, i
     b.origin = rect.topLeft();
     QStyleOptionSlider& opt = b.opt;
     opt.rect = QRect(QPoint(0, 0), rect.size());
-    opt.palette = palette();
-    opt.state = QStyle::State_Active;
-    if (enabled)
-        opt.state |= QStyle::State_Enabled;
+    opt.palette = palette_for(enabled);
+    opt.state = base_state(enabled);
     opt.orientation = o;
     if (o == Qt::Horizontal)
         opt.state |= QStyle::State_Horizontal;
