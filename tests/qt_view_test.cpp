@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLocalServer>
 #include <QCheckBox>
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -707,6 +709,74 @@ TEST_F(QtViewTest, SecondStartHandsItsFilesOrAReopenToTheFirst)
     for (auto* s : qApp->findChildren<QLocalServer*>())
         if (s->serverName() == server)
             delete s;
+}
+
+// The environment variables a test changes, put back as they were when it ends.
+class SavedEnvironment {
+public:
+    explicit SavedEnvironment(std::initializer_list<const char*> names)
+    {
+        for (const char* n : names)
+            saved_.emplace_back(n, qEnvironmentVariableIsSet(n) ? std::optional<QByteArray>(qgetenv(n)) : std::nullopt);
+    }
+    ~SavedEnvironment()
+    {
+        for (const auto& [name, value] : saved_)
+            value ? qputenv(name, *value) : qunsetenv(name);
+    }
+
+private:
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> saved_;
+};
+
+// One instance per login session and display: a start on the display of a running instance hands
+// it over; a start on another display, whose user cannot see that instance, runs as its own.
+TEST_F(QtViewTest, EachDisplayOfASessionHasAnInstanceOfItsOwn)
+{
+    SavedEnvironment saved{"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"};
+    const QString runtime = QDir::tempPath() + QStringLiteral("/aerolune-session-%1").arg(::getpid());
+    QDir(runtime).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    qunsetenv("WAYLAND_DISPLAY");
+    const auto servers = [] { return qApp->findChildren<QLocalServer*>(); };
+    const auto before = servers();
+
+    struct Start {
+        const char* display;
+        bool handed_over;
+    };
+    const Start starts[] = {
+        {":91", false},
+        {":92", false}, // another display: not swallowed by the instance on :91
+        {":91", true},
+        {":92", true},
+        {"localhost:10.0", false},
+        {"../../../tmp/x", false}, // a display name cannot lead the socket out of the folder
+    };
+    for (const Start& s : starts) {
+        qputenv("DISPLAY", s.display);
+        EXPECT_EQ(qt::forward_to_running_instance({}), s.handed_over) << s.display;
+    }
+    const QStringList sockets = QDir(runtime).entryList(QDir::System | QDir::NoDotAndDotDot);
+    EXPECT_EQ(sockets.size(), 4) << sockets.join(' ').toStdString();
+    for (const QString& name : sockets)
+        EXPECT_FALSE(name.contains(QStringLiteral(".."))) << name.toStdString();
+
+    // Without a session folder, the temporary folder holds the socket.
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("DISPLAY", ":93");
+    EXPECT_FALSE(qt::forward_to_running_instance({}));
+    bool in_temp = false;
+    for (QLocalServer* server : servers())
+        in_temp = in_temp || (!before.contains(server) && QFileInfo(server->fullServerName()).absolutePath() ==
+                                                               QFileInfo(QDir::tempPath()).absoluteFilePath());
+    EXPECT_TRUE(in_temp);
+
+    for (QLocalServer* server : servers())
+        if (!before.contains(server))
+            delete server;
+    QDir(runtime).removeRecursively();
 }
 
 } // namespace

@@ -38,7 +38,8 @@ QApplication& ensure_app();
 QStringList command_line_files();
 std::vector<FolderItem> folder_items(const QStringList& paths);
 
-// The per-user single-instance server. When another instance is running, hands it these files
+// The single-instance server of the user's session and display (a socket in $XDG_RUNTIME_DIR, or
+// in the temporary folder, named after the user and the display). When another instance is running, hands it these files
 // (or a reopen when there are none) and returns true: the caller should exit. Otherwise this
 // process becomes the instance that listens, and false is returned. server_name is for tests.
 bool forward_to_running_instance(const QStringList& files, const QString& server_name = {});

@@ -1,9 +1,15 @@
-// One running instance per user. A second start of the program hands its files (or a reopen) to
-// the first over a local socket and exits: the Linux stand-in for the Mac's open-documents and
-// reopen events sent to a running application.
+// One running instance per user session and display. A second start of the program on the same
+// display hands its files (or a reopen) to the first over a local socket and exits: the Linux
+// stand-in for the Mac's open-documents and reopen events sent to a running application. A start
+// on another display, or in another login session, must not hand its files to a window the user
+// cannot see there: it runs as an instance of its own.
 #include "platform/qt/qt_view.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -12,6 +18,49 @@
 namespace plat::qt {
 
 namespace {
+
+// The display the program shows its windows on, as its environment names it.
+QString display_name()
+{
+    const QString x11 = qEnvironmentVariable("DISPLAY"), wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        return wayland.isEmpty() ? QStringLiteral("wayland-0") : wayland;
+    if (!x11.isEmpty())
+        return x11;
+    if (!wayland.isEmpty())
+        return wayland;
+    return QGuiApplication::platformName();
+}
+
+// A display name as part of a file name: letters, digits, '-' and '_' stay, anything else becomes
+// '_', so no '/' or ".." reaches the path; a long name is cut and marked with a hash of the whole,
+// to keep within a socket path's length.
+QString file_name_part(const QString& display)
+{
+    QString part;
+    for (QChar c : display)
+        part += (c.isLetterOrNumber() && c.unicode() < 128) || c == '-' || c == '_' ? c : QChar('_');
+    constexpr int longest = 40;
+    if (part.size() > longest) {
+        const QByteArray hash = QCryptographicHash::hash(display.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+        part = part.left(longest - 13) + '-' + QString::fromLatin1(hash);
+    }
+    return part.isEmpty() ? QStringLiteral("none") : part;
+}
+
+// The user's session folder, which only the user can reach, or the temporary folder without one.
+QString socket_folder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
+        return runtime;
+    return QDir::tempPath();
+}
+
+QString instance_socket()
+{
+    return socket_folder() + QStringLiteral("/aerolune-%1-%2").arg(::getuid()).arg(file_name_part(display_name()));
+}
 
 // The message: "reopen" or "open", one absolute path per line, then an empty line.
 QByteArray message_for(const QStringList& files)
@@ -80,7 +129,7 @@ void serve(QLocalServer* server)
 
 bool forward_to_running_instance(const QStringList& files, const QString& server_name)
 {
-    const QString name = server_name.isEmpty() ? QStringLiteral("aerolune-%1").arg(::getuid()) : server_name;
+    const QString name = server_name.isEmpty() ? instance_socket() : server_name;
     const QByteArray message = message_for(files);
     if (send(name, message))
         return true;
