@@ -5,11 +5,13 @@
 // hold still during the tour (key clicks, Save, Open, the Presets Window command) sees it running.
 #include "core/module1.h"
 #include "core/pictures.h"
+#include "core/system_words.h"
 #include "editor/userwin.h"
 #include "playback/startup_window.h"
 #include "presets/applet1.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace {
@@ -40,7 +42,7 @@ constexpr int32_t kLongBells = 12;
 using PageWork = void (*)(userwinWindow&);
 
 struct TutorialPage {
-    const char* text;
+    std::string text;
     std::vector<const char*> shows; // working controls shown again, in this order
     bool large_text;                // the page text at its reading size
     PageWork before;                // runs before the controls are shown (or nullptr)
@@ -110,6 +112,8 @@ void HoldChimeList(userwinWindow& w) { w.ListBox2().set_enabled(false); }
 
 void ShowFinish(userwinWindow& w) { SetCaption(w.tut1(), kFinishCaption, kTourCaptionSize); }
 
+const std::string kShortcutKey = WordsFor(kThisSystem).shortcut_key_short;
+
 const TutorialPage kTutorialPages[kPages] = {
     {"1)  First, select the chime sound you want in the 'Chime Types' box.  You can test the sound of a Chime Type "
      "by running the mouse over the keyboard keys.",
@@ -129,8 +133,8 @@ const TutorialPage kTutorialPages[kPages] = {
      {"ListBox2"}, false, nullptr, ShowChimeList},
     {"6)  Clicking the'Clear Chimes' buttons clears the entire chime set.", {"ListBox2", "Clear"}, false, nullptr,
      HoldChimeList},
-    {"7)  You can save your chime set by clicking the 'Save' button, or pressing Com. 'S.'  Chime sets can be "
-     "loaded by clicking the 'Open' button or pressing Com. 'O.'",
+    {"7)  You can save your chime set by clicking the 'Save' button, or pressing " + kShortcutKey +
+         " 'S.'  Chime sets can be loaded by clicking the 'Open' button or pressing " + kShortcutKey + " 'O.'",
      {"BevelButton3", "BevelButton4"}, false, nullptr, nullptr},
     {"8)  You can also use the keyboard to create or edit chime sets.  Choose the chime sound in the 'Chime Types' "
      "box.  Run the mouse over the keys to hear the pitches.  Click on the keys to select a chime tone.  It will "

@@ -2,6 +2,8 @@
 // back while it runs, the window it gives back after "Finish", and the hover help beside its button.
 #include "editor_fixture.h"
 
+#include "core/system_words.h"
+
 #include <set>
 
 namespace {
@@ -95,6 +97,16 @@ TEST_F(EditorTutorial, EachClickTurnsToTheNextPageShowingOnlyWhatItExplains)
         EXPECT_EQ(userwin->ListBox2().Enabled(), k != 6); // on show, but not to be used, beside Clear
         EXPECT_EQ(Text().font.size, 14);
     }
+}
+
+TEST_F(EditorTutorial, TheSavePageNamesTheShortcutKeyOfThisSystem)
+{
+    TurnTo(7);
+    EXPECT_EQ(Text().Text(), kThisSystem == HostSystem::MacOS
+                                 ? "7)  You can save your chime set by clicking the 'Save' button, or pressing Com. 'S.'  "
+                                   "Chime sets can be loaded by clicking the 'Open' button or pressing Com. 'O.'"
+                                 : "7)  You can save your chime set by clicking the 'Save' button, or pressing Ctrl 'S.'  "
+                                   "Chime sets can be loaded by clicking the 'Open' button or pressing Ctrl 'O.'");
 }
 
 TEST_F(EditorTutorial, TheStartDropsTheSetSilentlyAndStopsPlay)
