@@ -751,6 +751,8 @@ TEST_F(QtViewTest, EachDisplayOfASessionHasAnInstanceOfItsOwn)
         {":92", false}, // another display: not swallowed by the instance on :91
         {":91", true},
         {":92", true},
+        {":91.0", true}, // a screen of the display on :91
+        {"unix:92", true},
         {"localhost:10.0", false},
         {"../../../tmp/x", false}, // a display name cannot lead the socket out of the folder
     };

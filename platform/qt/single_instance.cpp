@@ -12,12 +12,22 @@
 #include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QRegularExpression>
 
 #include <unistd.h>
 
 namespace plat::qt {
 
 namespace {
+
+// An X display by its host and number: ":0.0", "unix:0" and ":0" are one display, whose screens
+// one instance shows its windows on.
+QString x_display(const QString& name)
+{
+    static const QRegularExpression form(QStringLiteral("^(?:unix(?=:))?(.*:\\d+)(?:\\.\\d+)?$"));
+    const QRegularExpressionMatch m = form.match(name);
+    return m.hasMatch() ? m.captured(1) : name;
+}
 
 // The display the program shows its windows on, as its environment names it.
 QString display_name()
@@ -26,7 +36,7 @@ QString display_name()
     if (QGuiApplication::platformName() == QLatin1String("wayland"))
         return wayland.isEmpty() ? QStringLiteral("wayland-0") : wayland;
     if (!x11.isEmpty())
-        return x11;
+        return x_display(x11);
     if (!wayland.isEmpty())
         return wayland;
     return QGuiApplication::platformName();
