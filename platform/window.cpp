@@ -32,6 +32,7 @@ void Window::apply(const WindowSpec& s)
 void Window::build()
 {
     Layout();
+    bind_events();
     AddMenuHandlers();
     for (auto& c : controls_)
         if (c->on_open)
@@ -148,7 +149,6 @@ Control& Window::create_control(const ControlSpec& row)
     case ControlKind::NotePlayer: break;
     case ControlKind::Timer: static_cast<Timer&>(ctl).init(row.mode, row.period); break;
     }
-    bind_control(ctl);
     return ctl;
 }
 
@@ -159,6 +159,15 @@ Control* Window::find(const std::string& name, int index) const
         if (it->second->Index() == index)
             return it->second;
     return nullptr;
+}
+
+std::vector<Control*> Window::named(const std::string& name) const
+{
+    std::vector<Control*> found;
+    auto [lo, hi] = by_name_.equal_range(name);
+    for (auto it = lo; it != hi; ++it)
+        found.push_back(it->second);
+    return found;
 }
 
 void Window::set_title(std::string t)

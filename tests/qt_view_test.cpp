@@ -44,10 +44,11 @@ protected:
         apply(spec_);
         create_controls(rows_);
     }
-    void bind_control(Control& c) override
+    void bind_events() override
     {
         if (bind_)
-            bind_(c);
+            for (const auto& c : controls())
+                bind_(*c);
     }
 
 private:
