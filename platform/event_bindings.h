@@ -113,8 +113,7 @@ EventBinding<W> action(const char* control, H W::*h)
 {
     using namespace event_bindings_detail;
     return row<void()>(control, "Action", h, [](Control& c, const auto& f) {
-        return set(c, &BevelButton::on_action, f) || set(c, &PushButton::on_action, f) ||
-               set(c, &CheckBox::on_action, f) || set(c, &Timer::on_action, f);
+        return set(c, &Button::on_action, f) || set(c, &Timer::on_action, f);
     });
 }
 

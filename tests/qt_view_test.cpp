@@ -380,7 +380,7 @@ TEST_F(QtViewTest, ClicksReachTheModelAsOneChangeEach)
     auto& gusty = w->get<CheckBox>("Gusty");
     types.on_change = [&](ListBox&) { ++list_changes; };
     types.on_double_click = [&](ListBox&) { ++doubles; };
-    gusty.on_action = [&](CheckBox&) { ++checks; };
+    gusty.on_action = [&](Button&) { ++checks; };
     view->sync();
     QWidget& c = content(*w);
 
