@@ -179,12 +179,12 @@ void infowindowWindow::Layout()
 
 namespace {
 const plat::EventBinding<infowindowWindow> kInfoBindings[] = {
-    {.control = "ScrollBar1", .event = plat::ControlEvent::ValueChanged, .handler = &infowindowWindow::ScrollBar1_ValueChanged},
-    {.control = "PushButton1", .event = plat::ControlEvent::Action, .handler = &infowindowWindow::PushButton1_Action},
+    plat::value_changed("ScrollBar1", &infowindowWindow::ScrollBar1_ValueChanged),
+    plat::action("PushButton1", &infowindowWindow::PushButton1_Action),
 };
 } // namespace
 
-void infowindowWindow::bind_control(plat::Control& c) { plat::bind_events(*this, c, kInfoBindings); }
+void infowindowWindow::bind_events() { plat::bind_events(*this, kInfoBindings); }
 
 void infowindowWindow::ScrollBar1_ValueChanged()
 {

@@ -42,7 +42,7 @@ public:
 
 protected:
     void Layout() override;
-    void bind_control(plat::Control& c) override;
+    void bind_events() override;
 };
 
 // The untitled hint that bamboo and wood sound best lower down; it goes at almost any touch.

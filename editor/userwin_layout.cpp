@@ -184,49 +184,48 @@ std::vector<int> TabIndexes()
 }
 
 using W = userwinWindow;
-using E = plat::ControlEvent;
 // Every key binds these six, in this order; the rest bind their panel events. 720 + 28 bindings.
 const plat::EventBinding<W> kBindings[] = {
-    {.control = "ListBox1", .event = E::DoubleClick, .handler = &W::ListBox1_DoubleClick},
-    {.control = "ListBox1", .event = E::Change, .handler = &W::ListBox1_Change},
-    {.control = "Slider1", .event = E::ValueChanged, .handler = &W::Slider1_ValueChanged},
-    {.control = "Canvas1", .event = E::MouseMove, .indexed_pointer = &W::Canvas1_MouseMove},
-    {.control = "Canvas1", .event = E::MouseExit, .indexed = &W::Canvas1_MouseExit},
-    {.control = "Canvas1", .event = E::MouseUp, .indexed_pointer = &W::Canvas1_MouseUp},
-    {.control = "Canvas1", .event = E::MouseDown, .indexed_press = &W::Canvas1_MouseDown},
-    {.control = "Canvas1", .event = E::MouseEnter, .indexed = &W::Canvas1_MouseEnter},
-    {.control = "Canvas1", .event = E::Paint, .indexed_paint = &W::Canvas1_Paint},
-    {.control = "Canvas2", .event = E::MouseMove, .indexed_pointer = &W::Canvas2_MouseMove},
-    {.control = "Canvas2", .event = E::MouseExit, .indexed = &W::Canvas2_MouseExit},
-    {.control = "Canvas2", .event = E::MouseUp, .indexed_pointer = &W::Canvas2_MouseUp},
-    {.control = "Canvas2", .event = E::MouseDown, .indexed_press = &W::Canvas2_MouseDown},
-    {.control = "Canvas2", .event = E::MouseEnter, .indexed = &W::Canvas2_MouseEnter},
-    {.control = "Canvas2", .event = E::Paint, .indexed_paint = &W::Canvas2_Paint},
-    {.control = "ListBox2", .event = E::KeyDown, .key = &W::ListBox2_KeyDown},
-    {.control = "BackToPresets", .event = E::MouseEnter, .handler = &W::BackToPresets_MouseEnter},
-    {.control = "BackToPresets", .event = E::Action, .handler = &W::BackToPresets_Action},
-    {.control = "Clear", .event = E::Action, .handler = &W::Clear_Action},
-    {.control = "Canvas3", .event = E::MouseDown, .press = &W::Canvas3_MouseDown},
-    {.control = "Canvas3", .event = E::MouseExit, .handler = &W::Canvas3_MouseExit},
-    {.control = "Canvas3", .event = E::MouseEnter, .handler = &W::Canvas3_MouseEnter},
-    {.control = "ListBox3", .event = E::Change, .handler = &W::ListBox3_Change},
-    {.control = "Canvas4", .event = E::MouseExit, .handler = &W::Canvas4_MouseExit},
-    {.control = "Canvas4", .event = E::MouseEnter, .handler = &W::Canvas4_MouseEnter},
-    {.control = "Canvas4", .event = E::MouseDown, .press = &W::Canvas4_MouseDown},
-    {.control = "Canvas5", .event = E::MouseExit, .handler = &W::Canvas5_MouseExit},
-    {.control = "Canvas5", .event = E::MouseEnter, .handler = &W::Canvas5_MouseEnter},
-    {.control = "Check1", .event = E::Action, .handler = &W::Check1_Action},
-    {.control = "Slider2", .event = E::ValueChanged, .handler = &W::Slider2_ValueChanged},
-    {.control = "BevelButton2", .event = E::Action, .handler = &W::BevelButton2_Action},
-    {.control = "Canvas7", .event = E::MouseExit, .handler = &W::Canvas7_MouseExit},
-    {.control = "Canvas7", .event = E::MouseEnter, .handler = &W::Canvas7_MouseEnter},
-    {.control = "BevelButton3", .event = E::Action, .handler = &W::BevelButton3_Action},
-    {.control = "BevelButton4", .event = E::Action, .handler = &W::BevelButton4_Action},
-    {.control = "helpremind", .event = E::MouseExit, .handler = &W::helpremind_MouseExit},
-    {.control = "helpremind", .event = E::MouseEnter, .handler = &W::helpremind_MouseEnter},
-    {.control = "timertut", .event = E::Action, .handler = &W::timertut_Action},
-    {.control = "tut1", .event = E::Open, .handler = &W::tut1_Open},
-    {.control = "tut1", .event = E::Action, .handler = &W::tut1_Action},
+    plat::double_click("ListBox1", &W::ListBox1_DoubleClick),
+    plat::change("ListBox1", &W::ListBox1_Change),
+    plat::value_changed("Slider1", &W::Slider1_ValueChanged),
+    plat::mouse_move("Canvas1", &W::Canvas1_MouseMove),
+    plat::mouse_exit("Canvas1", &W::Canvas1_MouseExit),
+    plat::mouse_up("Canvas1", &W::Canvas1_MouseUp),
+    plat::press("Canvas1", &W::Canvas1_MouseDown),
+    plat::mouse_enter("Canvas1", &W::Canvas1_MouseEnter),
+    plat::paint("Canvas1", &W::Canvas1_Paint),
+    plat::mouse_move("Canvas2", &W::Canvas2_MouseMove),
+    plat::mouse_exit("Canvas2", &W::Canvas2_MouseExit),
+    plat::mouse_up("Canvas2", &W::Canvas2_MouseUp),
+    plat::press("Canvas2", &W::Canvas2_MouseDown),
+    plat::mouse_enter("Canvas2", &W::Canvas2_MouseEnter),
+    plat::paint("Canvas2", &W::Canvas2_Paint),
+    plat::key_down("ListBox2", &W::ListBox2_KeyDown),
+    plat::mouse_enter("BackToPresets", &W::BackToPresets_MouseEnter),
+    plat::action("BackToPresets", &W::BackToPresets_Action),
+    plat::action("Clear", &W::Clear_Action),
+    plat::press("Canvas3", &W::Canvas3_MouseDown),
+    plat::mouse_exit("Canvas3", &W::Canvas3_MouseExit),
+    plat::mouse_enter("Canvas3", &W::Canvas3_MouseEnter),
+    plat::change("ListBox3", &W::ListBox3_Change),
+    plat::mouse_exit("Canvas4", &W::Canvas4_MouseExit),
+    plat::mouse_enter("Canvas4", &W::Canvas4_MouseEnter),
+    plat::press("Canvas4", &W::Canvas4_MouseDown),
+    plat::mouse_exit("Canvas5", &W::Canvas5_MouseExit),
+    plat::mouse_enter("Canvas5", &W::Canvas5_MouseEnter),
+    plat::action("Check1", &W::Check1_Action),
+    plat::value_changed("Slider2", &W::Slider2_ValueChanged),
+    plat::action("BevelButton2", &W::BevelButton2_Action),
+    plat::mouse_exit("Canvas7", &W::Canvas7_MouseExit),
+    plat::mouse_enter("Canvas7", &W::Canvas7_MouseEnter),
+    plat::action("BevelButton3", &W::BevelButton3_Action),
+    plat::action("BevelButton4", &W::BevelButton4_Action),
+    plat::mouse_exit("helpremind", &W::helpremind_MouseExit),
+    plat::mouse_enter("helpremind", &W::helpremind_MouseEnter),
+    plat::action("timertut", &W::timertut_Action),
+    plat::open("tut1", &W::tut1_Open),
+    plat::action("tut1", &W::tut1_Action),
 };
 
 } // namespace
@@ -269,7 +268,7 @@ void userwinWindow::create_run(int first, int last)
         create_control(rows.at(p - 1)).set_tab_index(tab.at(p - 1));
 }
 
-void userwinWindow::bind_control(plat::Control& c) { plat::bind_events(*this, c, kBindings); }
+void userwinWindow::bind_events() { plat::bind_events(*this, kBindings); }
 
 void userwinWindow::AddMenuHandlers()
 {

@@ -1,7 +1,9 @@
 #include "platform/control.h"
 
 #include "platform/event_loop.h"
+#include "platform/failure.h"
 #include "platform/sound_output.h"
+#include "platform/timer.h"
 #include "platform/window.h"
 
 #include <algorithm>
@@ -12,6 +14,40 @@ Control::Control(Window& window, ControlKind kind, std::string name, int index)
     : window_(&window), kind_(kind), name_(std::move(name)), index_(index)
 {
 }
+
+std::unique_ptr<Control> make_control(Window& window, const ControlSpec& row)
+{
+    switch (row.kind) {
+    case ControlKind::StaticText: return std::make_unique<StaticText>(window, row.kind, row.name, row.index);
+    case ControlKind::BevelButton: return std::make_unique<BevelButton>(window, row.kind, row.name, row.index);
+    case ControlKind::PushButton: return std::make_unique<PushButton>(window, row.kind, row.name, row.index);
+    case ControlKind::CheckBox: return std::make_unique<CheckBox>(window, row.kind, row.name, row.index);
+    case ControlKind::Slider: return std::make_unique<Slider>(window, row.kind, row.name, row.index);
+    case ControlKind::ScrollBar: return std::make_unique<ScrollBar>(window, row.kind, row.name, row.index);
+    case ControlKind::ListBox: return std::make_unique<ListBox>(window, row.kind, row.name, row.index);
+    case ControlKind::Canvas: return std::make_unique<Canvas>(window, row.kind, row.name, row.index);
+    case ControlKind::ImageWell: return std::make_unique<ImageWell>(window, row.kind, row.name, row.index);
+    case ControlKind::PopupArrow: return std::make_unique<PopupArrow>(window, row.kind, row.name, row.index);
+    case ControlKind::Separator: return std::make_unique<Separator>(window, row.kind, row.name, row.index);
+    case ControlKind::TextArea: return std::make_unique<TextArea>(window, row.kind, row.name, row.index);
+    case ControlKind::NotePlayer: return std::make_unique<NotePlayer>(window, row.kind, row.name, row.index);
+    case ControlKind::Timer: return std::make_unique<Timer>(window, row.kind, row.name, row.index);
+    }
+    throw Failure("a layout row of no known control kind: " + row.name);
+}
+
+void Control::apply(const ControlSpec& row)
+{
+    set_bounds({row.left, row.top, row.width, row.height});
+    set_visible(row.visible);
+    set_enabled(row.enabled);
+    set_mouse_cursor(row.cursor);
+}
+
+namespace {
+// The row's picture (backdrop, icon or image), loaded now; none when the row names none.
+Picture* design_picture(const ControlSpec& row) { return row.picture ? row.picture() : nullptr; }
+} // namespace
 
 void Control::changed()
 {
@@ -84,12 +120,35 @@ void StaticText::set_text_size(double size)
     changed();
 }
 
-void BevelButton::set_caption(std::string c)
+void StaticText::apply(const ControlSpec& row)
+{
+    Control::apply(row);
+    set_text(row.text);
+    font = row.font;
+    TextColor = row.text_color;
+    TextAlign = row.text_align;
+    Multiline = row.multiline;
+}
+
+void Button::set_caption(std::string c)
 {
     if (c == caption_)
         return;
     caption_ = std::move(c);
     changed();
+}
+
+void Button::raise_action()
+{
+    if (on_action)
+        on_action(*this);
+}
+
+void Button::apply(const ControlSpec& row)
+{
+    Control::apply(row);
+    set_caption(row.text);
+    font = row.font;
 }
 
 void BevelButton::set_icon(Picture* p)
@@ -98,28 +157,18 @@ void BevelButton::set_icon(Picture* p)
     changed();
 }
 
-void BevelButton::click()
+void BevelButton::apply(const ControlSpec& row)
 {
-    if (on_action)
-        on_action(*this);
+    Button::apply(row);
+    set_icon(design_picture(row));
+    IconAlign = row.icon_align;
+    Bevel = row.bevel;
 }
 
-void PushButton::set_caption(std::string c)
+void PushButton::apply(const ControlSpec& row)
 {
-    caption_ = std::move(c);
-    changed();
-}
-
-void PushButton::click()
-{
-    if (on_action)
-        on_action(*this);
-}
-
-void CheckBox::set_caption(std::string c)
-{
-    caption_ = std::move(c);
-    changed();
+    Button::apply(row);
+    Default = row.default_button;
 }
 
 void CheckBox::set_value(bool v)
@@ -128,15 +177,24 @@ void CheckBox::set_value(bool v)
         return;
     value_ = v;
     changed();
-    if (on_action)
-        on_action(*this);
+    raise_action();
 }
 
-void RangeControl::init(int minimum, int maximum, int value)
+void CheckBox::apply(const ControlSpec& row)
 {
-    min_ = minimum;
-    max_ = std::max(minimum, maximum);
-    value_ = std::clamp(value, min_, max_);
+    Button::apply(row);
+    init_value(row.value != 0);
+}
+
+void RangeControl::apply(const ControlSpec& row)
+{
+    Control::apply(row);
+    // Design values: clamped silently, no ValueChanged.
+    min_ = row.minimum;
+    max_ = std::max(row.minimum, row.maximum);
+    value_ = std::clamp(row.value, min_, max_);
+    LineStep = row.line_step;
+    PageStep = row.page_step;
 }
 
 void RangeControl::set_range(int minimum, int maximum)
@@ -215,6 +273,20 @@ void ListBox::set_list_index(int row)
         on_change(*this);
 }
 
+void ListBox::apply(const ControlSpec& row)
+{
+    Control::apply(row);
+    font = row.font;
+    std::size_t start = 0;
+    while (!row.text.empty() && start <= row.text.size()) {
+        auto end = row.text.find('\n', start);
+        AddRow(row.text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+}
+
 bool ListBox::key(const std::string& text, int code)
 {
     if (on_key_down && on_key_down(*this, text))
@@ -237,16 +309,44 @@ void Canvas::set_backdrop(Picture* p)
     changed();
 }
 
+void Canvas::apply(const ControlSpec& row)
+{
+    Control::apply(row);
+    set_backdrop(design_picture(row));
+}
+
 void ImageWell::set_image(Picture* p)
 {
     image_ = p;
     changed();
 }
 
+void ImageWell::apply(const ControlSpec& row)
+{
+    Control::apply(row);
+    set_image(design_picture(row));
+}
+
+void PopupArrow::apply(const ControlSpec& row)
+{
+    Control::apply(row);
+    Facing = row.facing;
+}
+
 void TextArea::set_text(std::string t)
 {
     text_ = std::move(t);
     changed();
+}
+
+void TextArea::apply(const ControlSpec& row)
+{
+    Control::apply(row);
+    set_text(row.text);
+    font = row.font;
+    TextColor = row.text_color;
+    BackColor = row.back_color;
+    Border = row.border;
 }
 
 NotePlayer::NotePlayer(Window& window, ControlKind kind, std::string name, int index)

@@ -1,17 +1,24 @@
 #pragma once
 // Controls: the model of every kind of control a window can hold. Each control keeps its own
-// state; the view only mirrors it. Setting a value or selection in code raises the same change
-// event as the user's change, synchronously, and only when the value really changes.
+// state and reads its own design values from its layout row; the view only mirrors it. Setting a
+// value or selection in code raises the same change event as the user's change, synchronously,
+// and only when the value really changes.
+//
+// Kinds that share behaviour share a family base holding it once, with one typed callback slot:
+// `Button` (bevel button, push button, check box: caption, font, Action), `RangeControl` (slider,
+// scroll bar: value in a range, ValueChanged); a `ListBox` and a `Canvas` are families of one.
 #include "platform/graphics.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace plat {
 
 class Window;
+struct ControlSpec; // one row of a window's layout (window.h)
 
 enum class ControlKind {
     StaticText,
@@ -95,6 +102,10 @@ public:
     // Marks the control's rectangle for repainting (its look changed).
     void changed();
 
+    // Takes the design values of its layout row; no event runs. Each kind reads the fields it
+    // has after its family's (place, visibility, enabled and cursor here).
+    virtual void apply(const ControlSpec& row);
+
 private:
     Window* window_;
     ControlKind kind_;
@@ -118,64 +129,67 @@ public:
     int TextAlign = 0; // 0 left, 1 centred, 2 right
     bool Multiline = false;
     void set_text_size(double size);
+    void apply(const ControlSpec& row) override;
 
 private:
     std::string text_;
 };
 
-class BevelButton final : public Control {
+// A control the user clicks to act: a caption in a font, and Action.
+class Button : public Control {
 public:
     using Control::Control;
     bool interactive() const override { return true; }
     const std::string& Caption() const { return caption_; }
     void set_caption(std::string c);
+    Font font;
+    std::function<void(Button&)> on_action;
+    // A click inside it: Action.
+    void click() override { raise_action(); }
+    void apply(const ControlSpec& row) override;
+
+protected:
+    void raise_action();
+
+private:
+    std::string caption_;
+};
+
+class BevelButton final : public Button {
+public:
+    using Button::Button;
     Picture* Icon() const { return icon_; }
     void set_icon(Picture* p);
-    Font font;
     int IconAlign = 1; // 1 centred, 3 right
     int Bevel = 0;
     int CaptionAlign = 3;
     int CaptionPlacement = 1;
-    std::function<void(BevelButton&)> on_action;
-    void click() override;
+    void apply(const ControlSpec& row) override;
 
 private:
-    std::string caption_;
     Picture* icon_ = nullptr;
 };
 
-class PushButton final : public Control {
+class PushButton final : public Button {
 public:
-    using Control::Control;
-    bool interactive() const override { return true; }
-    const std::string& Caption() const { return caption_; }
-    void set_caption(std::string c);
-    Font font;
+    using Button::Button;
     bool Default = false;
-    std::function<void(PushButton&)> on_action;
-    void click() override;
-
-private:
-    std::string caption_;
+    void apply(const ControlSpec& row) override;
 };
 
-class CheckBox final : public Control {
+// A button that holds a value: a click turns it over, and Action follows every change of value.
+class CheckBox final : public Button {
 public:
-    using Control::Control;
-    bool interactive() const override { return true; }
-    const std::string& Caption() const { return caption_; }
-    void set_caption(std::string c);
-    Font font;
+    using Button::Button;
     bool Value() const { return value_; }
     // Raises Action when the value changes.
     void set_value(bool v);
-    std::function<void(CheckBox&)> on_action;
     void click() override { set_value(!value_); }
     // Design-time value: no event.
     void init_value(bool v) { value_ = v; }
+    void apply(const ControlSpec& row) override;
 
 private:
-    std::string caption_;
     bool value_ = false;
 };
 
@@ -192,8 +206,7 @@ public:
     void set_range(int minimum, int maximum);
     int LineStep = 1, PageStep = 10;
     std::function<void(RangeControl&)> on_value_changed;
-    // Design-time values: no event.
-    void init(int minimum, int maximum, int value);
+    void apply(const ControlSpec& row) override;
 
 private:
     int value_ = 0, min_ = 0, max_ = 100;
@@ -234,6 +247,8 @@ public:
     bool key(const std::string& text, int code) override;
     // Scroll position, first row shown (the view keeps it).
     int scroll_top = 0;
+    // The initial rows are the row's text, one per line.
+    void apply(const ControlSpec& row) override;
 
 private:
     std::vector<std::string> rows_;
@@ -249,6 +264,7 @@ public:
     bool EraseBackground = true;
     // Paint(g) with g's origin at the canvas; runs in the window's repaint pass.
     std::function<void(Canvas&, Graphics& g)> on_paint;
+    void apply(const ControlSpec& row) override;
 
 private:
     Picture* backdrop_ = nullptr;
@@ -259,6 +275,7 @@ public:
     using Control::Control;
     Picture* Image() const { return image_; }
     void set_image(Picture* p);
+    void apply(const ControlSpec& row) override;
 
 private:
     Picture* image_ = nullptr;
@@ -268,6 +285,7 @@ class PopupArrow final : public Control {
 public:
     using Control::Control;
     int Facing = 0; // 0 right, 1 left
+    void apply(const ControlSpec& row) override;
 };
 
 class Separator final : public Control {
@@ -288,6 +306,7 @@ public:
     bool ReadOnly = true;
     // Kept at the same distance from each window edge when the window is resized.
     bool lock_edges = true;
+    void apply(const ControlSpec& row) override;
 
 private:
     std::string text_;
@@ -308,5 +327,8 @@ private:
     int player_;
     int instrument_ = 1;
 };
+
+// A new control of the row's kind, named and indexed as the row says, before its design values.
+std::unique_ptr<Control> make_control(Window& window, const ControlSpec& row);
 
 } // namespace plat

@@ -1,10 +1,18 @@
 #include "platform/timer.h"
 
 #include "platform/event_loop.h"
+#include "platform/window.h"
 
 namespace plat {
 
 Timer::~Timer() { loop().disarm(this); }
+
+void Timer::apply(const ControlSpec& row)
+{
+    Control::apply(row);
+    init_mode_ = row.mode;
+    period_ = row.period < 0 ? 0 : row.period;
+}
 
 void Timer::arm() { loop().arm(this, loop().now() + period_); }
 

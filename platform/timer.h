@@ -20,8 +20,8 @@ public:
 
     std::function<void(Timer&)> on_action;
 
-    // Design-time values: no arming yet (the window arms its timers once it is built).
-    void init(int mode, int period) { init_mode_ = mode; period_ = period < 0 ? 0 : period; }
+    // Design-time mode and period: no arming yet (the window arms its timers once it is built).
+    void apply(const ControlSpec& row) override;
     void start_from_design() { set_mode(init_mode_); }
 
     // For the event loop.

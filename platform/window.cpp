@@ -32,6 +32,7 @@ void Window::apply(const WindowSpec& s)
 void Window::build()
 {
     Layout();
+    bind_events();
     AddMenuHandlers();
     for (auto& c : controls_)
         if (c->on_open)
@@ -47,108 +48,15 @@ void Window::build()
 
 Control& Window::create_control(const ControlSpec& row)
 {
-    std::unique_ptr<Control> c;
-    switch (row.kind) {
-    case ControlKind::StaticText: c = std::make_unique<StaticText>(*this, row.kind, row.name, row.index); break;
-    case ControlKind::BevelButton: c = std::make_unique<BevelButton>(*this, row.kind, row.name, row.index); break;
-    case ControlKind::PushButton: c = std::make_unique<PushButton>(*this, row.kind, row.name, row.index); break;
-    case ControlKind::CheckBox: c = std::make_unique<CheckBox>(*this, row.kind, row.name, row.index); break;
-    case ControlKind::Slider: c = std::make_unique<Slider>(*this, row.kind, row.name, row.index); break;
-    case ControlKind::ScrollBar: c = std::make_unique<ScrollBar>(*this, row.kind, row.name, row.index); break;
-    case ControlKind::ListBox: c = std::make_unique<ListBox>(*this, row.kind, row.name, row.index); break;
-    case ControlKind::Canvas: c = std::make_unique<Canvas>(*this, row.kind, row.name, row.index); break;
-    case ControlKind::ImageWell: c = std::make_unique<ImageWell>(*this, row.kind, row.name, row.index); break;
-    case ControlKind::PopupArrow: c = std::make_unique<PopupArrow>(*this, row.kind, row.name, row.index); break;
-    case ControlKind::Separator: c = std::make_unique<Separator>(*this, row.kind, row.name, row.index); break;
-    case ControlKind::TextArea: c = std::make_unique<TextArea>(*this, row.kind, row.name, row.index); break;
-    case ControlKind::NotePlayer: c = std::make_unique<NotePlayer>(*this, row.kind, row.name, row.index); break;
-    case ControlKind::Timer: c = std::make_unique<Timer>(*this, row.kind, row.name, row.index); break;
-    }
-    Control& ctl = *c;
-    controls_.push_back(std::move(c));
+    Control& ctl = *controls_.emplace_back(make_control(*this, row));
     by_name_.emplace(row.name, &ctl);
 
     // Design-time values first; no handler is bound yet, so none runs.
-    ctl.set_bounds({row.left, row.top, row.width, row.height});
-    ctl.set_visible(row.visible);
-    ctl.set_enabled(row.enabled);
-    ctl.set_mouse_cursor(row.cursor);
+    ctl.apply(row);
     if (!row.parent.empty())
         ctl.set_parent(find(row.parent));
     if (ctl.takes_focus() || ctl.interactive())
         ctl.set_tab_index(tab_counter_++);
-    Picture* pic = row.picture ? row.picture() : nullptr;
-    switch (row.kind) {
-    case ControlKind::StaticText: {
-        auto& t = static_cast<StaticText&>(ctl);
-        t.set_text(row.text);
-        t.font = row.font;
-        t.TextColor = row.text_color;
-        t.TextAlign = row.text_align;
-        t.Multiline = row.multiline;
-        break;
-    }
-    case ControlKind::BevelButton: {
-        auto& b = static_cast<BevelButton&>(ctl);
-        b.set_caption(row.text);
-        b.font = row.font;
-        b.set_icon(pic);
-        b.IconAlign = row.icon_align;
-        b.Bevel = row.bevel;
-        break;
-    }
-    case ControlKind::PushButton: {
-        auto& b = static_cast<PushButton&>(ctl);
-        b.set_caption(row.text);
-        b.font = row.font;
-        b.Default = row.default_button;
-        break;
-    }
-    case ControlKind::CheckBox: {
-        auto& b = static_cast<CheckBox&>(ctl);
-        b.set_caption(row.text);
-        b.font = row.font;
-        b.init_value(row.value != 0);
-        break;
-    }
-    case ControlKind::Slider:
-    case ControlKind::ScrollBar: {
-        auto& s = static_cast<RangeControl&>(ctl);
-        s.init(row.minimum, row.maximum, row.value);
-        s.LineStep = row.line_step;
-        s.PageStep = row.page_step;
-        break;
-    }
-    case ControlKind::ListBox: {
-        auto& l = static_cast<ListBox&>(ctl);
-        l.font = row.font;
-        std::size_t start = 0;
-        while (!row.text.empty() && start <= row.text.size()) {
-            auto end = row.text.find('\n', start);
-            l.AddRow(row.text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-            if (end == std::string::npos)
-                break;
-            start = end + 1;
-        }
-        break;
-    }
-    case ControlKind::Canvas: static_cast<Canvas&>(ctl).set_backdrop(pic); break;
-    case ControlKind::ImageWell: static_cast<ImageWell&>(ctl).set_image(pic); break;
-    case ControlKind::PopupArrow: static_cast<PopupArrow&>(ctl).Facing = row.facing; break;
-    case ControlKind::Separator: break;
-    case ControlKind::TextArea: {
-        auto& t = static_cast<TextArea&>(ctl);
-        t.set_text(row.text);
-        t.font = row.font;
-        t.TextColor = row.text_color;
-        t.BackColor = row.back_color;
-        t.Border = row.border;
-        break;
-    }
-    case ControlKind::NotePlayer: break;
-    case ControlKind::Timer: static_cast<Timer&>(ctl).init(row.mode, row.period); break;
-    }
-    bind_control(ctl);
     return ctl;
 }
 
@@ -159,6 +67,15 @@ Control* Window::find(const std::string& name, int index) const
         if (it->second->Index() == index)
             return it->second;
     return nullptr;
+}
+
+std::vector<Control*> Window::named(const std::string& name) const
+{
+    std::vector<Control*> found;
+    auto [lo, hi] = by_name_.equal_range(name);
+    for (auto it = lo; it != hi; ++it)
+        found.push_back(it->second);
+    return found;
 }
 
 void Window::set_title(std::string t)

@@ -73,7 +73,7 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Layout, controls, menu handlers, the controls' Open events, the window's Open.
+    // Layout, controls, their bindings, menu handlers, the controls' Open events, the window's Open.
     void build();
 
     // ---- properties
@@ -128,6 +128,8 @@ public:
     const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
     // By name (and index in a control array); nothing when there is none. Never fails.
     Control* find(const std::string& name, int index = -1) const;
+    // Every control of that name in creation order: one, or each element of a control array.
+    std::vector<Control*> named(const std::string& name) const;
     template <class T>
     T* find_as(const std::string& name, int index = -1) const { return dynamic_cast<T*>(find(name, index)); }
     // A control that must exist: a missing one is a NilObject failure.
@@ -173,8 +175,9 @@ public:
 protected:
     // The program's window class lays itself out here: window properties, then controls.
     virtual void Layout() = 0;
-    // Binds the program's handlers to a control after its design values are applied.
-    virtual void bind_control(Control& /*c*/) {}
+    // Binds the program's handlers once every control has its design values, so building runs
+    // no handler.
+    virtual void bind_events() {}
     virtual void AddMenuHandlers() {}
 
     void apply(const WindowSpec& spec);

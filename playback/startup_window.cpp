@@ -103,15 +103,15 @@ void StartUpWindowWindow::_CreateControls0()
 namespace {
 using W = StartUpWindowWindow;
 const plat::EventBinding<W> kBindings[] = {
-    {.control = "Timer4", .event = plat::ControlEvent::Action, .handler = &W::Timer4_Action},
-    {.control = "TimerSafeOff", .event = plat::ControlEvent::Action, .handler = &W::TimerSafeOff_Action},
-    {.control = "Timer3", .event = plat::ControlEvent::Action, .handler = &W::Timer3_Action},
-    {.control = "TimerPlay", .event = plat::ControlEvent::Action, .handler = &W::TimerPlay_Action},
-    {.control = "TimerChimePlay", .event = plat::ControlEvent::Action, .handler = &W::TimerChimePlay_Action},
+    plat::action("Timer4", &W::Timer4_Action),
+    plat::action("TimerSafeOff", &W::TimerSafeOff_Action),
+    plat::action("Timer3", &W::Timer3_Action),
+    plat::action("TimerPlay", &W::TimerPlay_Action),
+    plat::action("TimerChimePlay", &W::TimerChimePlay_Action),
 };
 } // namespace
 
-void StartUpWindowWindow::bind_control(plat::Control& c) { plat::bind_events(*this, c, kBindings); }
+void StartUpWindowWindow::bind_events() { plat::bind_events(*this, kBindings); }
 
 void StartUpWindowWindow::AddMenuHandlers()
 {

@@ -131,7 +131,7 @@ public:
 
 protected:
     void Layout() override;
-    void bind_control(plat::Control& c) override;
+    void bind_events() override;
     void AddMenuHandlers() override;
 
 private:

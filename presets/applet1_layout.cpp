@@ -113,39 +113,38 @@ const ControlSpec kControls[] = {
 };
 
 using W = Applet1Window;
-using E = plat::ControlEvent;
 const plat::EventBinding<W> kBindings[] = {
-    {"Slider1", E::ValueChanged, &W::Slider1_ValueChanged},
-    {"Slider2", E::ValueChanged, &W::Slider2_ValueChanged},
-    {"BevelButton3", E::Action, &W::BevelButton3_Action},
-    {"BevelButton4", E::Action, &W::BevelButton4_Action},
-    {"BevelButton5", E::Action, &W::BevelButton5_Action},
-    {"BevelButton6", E::Action, &W::BevelButton6_Action},
-    {"BevelButton7", E::Action, &W::BevelButton7_Action},
-    {"BevelButton8", E::Action, &W::BevelButton8_Action},
-    {"BevelButton9", E::Action, &W::BevelButton9_Action},
-    {"BevelButton10", E::Action, &W::BevelButton10_Action},
-    {"BevelButton11", E::Action, &W::BevelButton11_Action},
-    {"BevelButton16", E::Action, &W::BevelButton16_Action},
-    {"BevelButton13", E::Action, &W::BevelButton13_Action},
-    {"BevelButton14", E::Action, &W::BevelButton14_Action},
-    {"BevelButton15", E::Action, &W::BevelButton15_Action},
-    {"Check1", E::Action, &W::Check1_Action},
-    {"RingChime", E::MouseExit, &W::RingChime_MouseExit},
-    {"RingChime", E::MouseEnter, &W::RingChime_MouseEnter},
-    {"RingChime", E::MouseDown, nullptr, &W::RingChime_MouseDown},
-    {"Timer2", E::Action, &W::Timer2_Action},
-    {"RandomButton", E::Action, &W::RandomButton_Action},
-    {"RandomChangePauser", E::Action, &W::RandomChangePauser_Action},
-    {"SmllColorChm", E::Open, &W::SmllColorChm_Open},
-    {"RingSmllChime", E::MouseDown, nullptr, &W::RingSmllChime_MouseDown},
-    {"RingSmllChime", E::MouseExit, &W::RingSmllChime_MouseExit},
-    {"RingSmllChime", E::MouseEnter, &W::RingSmllChime_MouseEnter},
-    {"SliderV", E::ValueChanged, &W::SliderV_ValueChanged},
-    {"SliderW", E::ValueChanged, &W::SliderW_ValueChanged},
-    {"CanvasRingSmallChime", E::MouseExit, &W::CanvasRingSmallChime_MouseExit},
-    {"CanvasRingSmallChime", E::MouseEnter, &W::CanvasRingSmallChime_MouseEnter},
-    {"CanvasRingSmallChime", E::MouseDown, nullptr, &W::CanvasRingSmallChime_MouseDown},
+    plat::value_changed("Slider1", &W::Slider1_ValueChanged),
+    plat::value_changed("Slider2", &W::Slider2_ValueChanged),
+    plat::action("BevelButton3", &W::BevelButton3_Action),
+    plat::action("BevelButton4", &W::BevelButton4_Action),
+    plat::action("BevelButton5", &W::BevelButton5_Action),
+    plat::action("BevelButton6", &W::BevelButton6_Action),
+    plat::action("BevelButton7", &W::BevelButton7_Action),
+    plat::action("BevelButton8", &W::BevelButton8_Action),
+    plat::action("BevelButton9", &W::BevelButton9_Action),
+    plat::action("BevelButton10", &W::BevelButton10_Action),
+    plat::action("BevelButton11", &W::BevelButton11_Action),
+    plat::action("BevelButton16", &W::BevelButton16_Action),
+    plat::action("BevelButton13", &W::BevelButton13_Action),
+    plat::action("BevelButton14", &W::BevelButton14_Action),
+    plat::action("BevelButton15", &W::BevelButton15_Action),
+    plat::action("Check1", &W::Check1_Action),
+    plat::mouse_exit("RingChime", &W::RingChime_MouseExit),
+    plat::mouse_enter("RingChime", &W::RingChime_MouseEnter),
+    plat::press("RingChime", &W::RingChime_MouseDown),
+    plat::action("Timer2", &W::Timer2_Action),
+    plat::action("RandomButton", &W::RandomButton_Action),
+    plat::action("RandomChangePauser", &W::RandomChangePauser_Action),
+    plat::open("SmllColorChm", &W::SmllColorChm_Open),
+    plat::press("RingSmllChime", &W::RingSmllChime_MouseDown),
+    plat::mouse_exit("RingSmllChime", &W::RingSmllChime_MouseExit),
+    plat::mouse_enter("RingSmllChime", &W::RingSmllChime_MouseEnter),
+    plat::value_changed("SliderV", &W::SliderV_ValueChanged),
+    plat::value_changed("SliderW", &W::SliderW_ValueChanged),
+    plat::mouse_exit("CanvasRingSmallChime", &W::CanvasRingSmallChime_MouseExit),
+    plat::mouse_enter("CanvasRingSmallChime", &W::CanvasRingSmallChime_MouseEnter),
+    plat::press("CanvasRingSmallChime", &W::CanvasRingSmallChime_MouseDown),
 };
 
 } // namespace
@@ -161,7 +160,7 @@ void Applet1Window::Layout()
     create_controls(kControls);
 }
 
-void Applet1Window::bind_control(plat::Control& c) { plat::bind_events(*this, c, kBindings); }
+void Applet1Window::bind_events() { plat::bind_events(*this, kBindings); }
 
 void Applet1Window::AddMenuHandlers()
 {

@@ -85,12 +85,11 @@ const ControlSpec kControls[] = {
 };
 
 using W = RandomWinWindow;
-using E = plat::ControlEvent;
 const plat::EventBinding<W> kBindings[] = {
-    {.control = "RndmCheck", .event = E::Action, .indexed = &W::RndmCheck_Action},
-    {.control = "RndmCheck", .event = E::Open, .indexed = &W::RndmCheck_Open},
-    {.control = "RandomOnOff", .event = E::Action, .handler = &W::RandomOnOff_Action},
-    {.control = "RandomPeriodSlider", .event = E::ValueChanged, .handler = &W::RandomPeriodSlider_ValueChanged},
+    plat::action("RndmCheck", &W::RndmCheck_Action),
+    plat::open("RndmCheck", &W::RndmCheck_Open),
+    plat::action("RandomOnOff", &W::RandomOnOff_Action),
+    plat::value_changed("RandomPeriodSlider", &W::RandomPeriodSlider_ValueChanged),
 };
 
 } // namespace
@@ -128,7 +127,7 @@ void RandomWinWindow::Layout()
         create_control(row).set_tab_index(tab_index++);
 }
 
-void RandomWinWindow::bind_control(plat::Control& c) { plat::bind_events(*this, c, kBindings); }
+void RandomWinWindow::bind_events() { plat::bind_events(*this, kBindings); }
 
 void RandomWinWindow::RndmCheck_Action(int32_t index)
 {

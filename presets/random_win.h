@@ -24,7 +24,7 @@ public:
 
 protected:
     void Layout() override;
-    void bind_control(plat::Control& c) override;
+    void bind_events() override;
 };
 
 extern plat::WindowAccessor<RandomWinWindow> RandomWin;

@@ -35,10 +35,11 @@ protected:
         apply(form_);
         create_controls(rows_);
     }
-    void bind_control(plat::Control& c) override
+    void bind_events() override
     {
         if (bind_)
-            bind_(c);
+            for (const auto& c : controls())
+                bind_(*c);
     }
 
 private:

@@ -163,7 +163,7 @@ TEST_F(PlatformMouse, ABevelButtonActsOnAReleaseInsideItOnly)
         reset();
         auto& w = make_window({row(ControlKind::BevelButton, "BevelButton1", 0, 0, 50, 20)});
         int count = 0;
-        w.get<plat::BevelButton>("BevelButton1").on_action = [&](plat::BevelButton&) { ++count; };
+        w.get<plat::BevelButton>("BevelButton1").on_action = [&](plat::Button&) { ++count; };
         w.pointer_press(10, 10);
         w.pointer_move(x, y);
         w.pointer_release(x, y);

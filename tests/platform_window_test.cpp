@@ -30,15 +30,17 @@ protected:
         box.value = 1;
         create_controls({slider, box, canvas("Canvas1", 0, 0, 10, 10)});
     }
-    void bind_control(plat::Control& c) override
+    void bind_events() override
     {
-        std::string seen = c.name();
-        if (auto* s = dynamic_cast<plat::Slider*>(&c))
-            seen += " at " + std::to_string(s->Value());
-        if (auto* b = dynamic_cast<plat::CheckBox*>(&c))
-            seen += b->Value() ? " checked" : " unchecked";
-        build_log->push_back("bind " + seen);
-        c.on_open = [](plat::Control& self) { build_log->push_back(self.name() + " Open"); };
+        for (const auto& c : controls()) {
+            std::string seen = c->name();
+            if (auto* s = dynamic_cast<plat::Slider*>(c.get()))
+                seen += " at " + std::to_string(s->Value());
+            if (auto* b = dynamic_cast<plat::CheckBox*>(c.get()))
+                seen += b->Value() ? " checked" : " unchecked";
+            build_log->push_back("bind " + seen);
+            c->on_open = [](plat::Control& self) { build_log->push_back(self.name() + " Open"); };
+        }
     }
     void AddMenuHandlers() override { build_log->push_back("AddMenuHandlers"); }
 };
@@ -95,20 +97,17 @@ TEST_F(PlatformWindows, ControlsStackInCreationOrder)
     EXPECT_EQ(log, std::vector<std::string>{"Upper"});
 }
 
-// Its second control fails while it is being created.
+// Its second control fails while it is being created: its picture is missing.
 class FailingWindow : public plat::Window {
 protected:
     void Layout() override
     {
         apply(form());
         on_open = [] { build_log->push_back("window Open"); };
-        create_controls({canvas("First", 0, 0, 10, 10), canvas("Second", 0, 0, 10, 10), canvas("Third", 0, 0, 10, 10)});
-    }
-    void bind_control(plat::Control& c) override
-    {
-        c.on_open = [](plat::Control& self) { build_log->push_back(self.name() + " Open"); };
-        if (c.name() == "Second")
-            throw plat::NilObjectException("picture");
+        auto second = canvas("Second", 0, 0, 10, 10);
+        second.picture = []() -> plat::Picture* { throw plat::NilObjectException("picture"); };
+        for (const auto& r : {canvas("First", 0, 0, 10, 10), second, canvas("Third", 0, 0, 10, 10)})
+            create_control(r).on_open = [](plat::Control& self) { build_log->push_back(self.name() + " Open"); };
     }
 };
 

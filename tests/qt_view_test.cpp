@@ -50,10 +50,11 @@ protected:
         apply(spec_);
         create_controls(rows_);
     }
-    void bind_control(Control& c) override
+    void bind_events() override
     {
         if (bind_)
-            bind_(c);
+            for (const auto& c : controls())
+                bind_(*c);
     }
 
 private:
@@ -459,7 +460,7 @@ TEST_F(QtViewTest, ClicksReachTheModelAsOneChangeEach)
     auto& gusty = w->get<CheckBox>("Gusty");
     types.on_change = [&](ListBox&) { ++list_changes; };
     types.on_double_click = [&](ListBox&) { ++doubles; };
-    gusty.on_action = [&](CheckBox&) { ++checks; };
+    gusty.on_action = [&](Button&) { ++checks; };
     view->sync();
     QWidget& c = content(*w);
 
