@@ -131,7 +131,8 @@ std::optional<ChimeSetRead> DecodeChimeSetRecord(const std::vector<uint8_t>& byt
 
 std::optional<ChimeSetRead> ReadChimeSetFile(const plat::FolderItem& f)
 {
-    auto in = plat::BinaryStream::Open(f);
+    // No more than a record: a huge file costs neither memory nor time.
+    auto in = plat::BinaryStream::Open(f, kChimeSetRecordLength);
     if (!in)
         return std::nullopt;
     std::vector<uint8_t> bytes;

@@ -12,6 +12,10 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -262,6 +266,43 @@ INSTANTIATE_TEST_SUITE_P(
             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return name;
     });
+
+// The memory the process has mapped, in bytes.
+std::size_t MappedBytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::stoul(line.substr(7)) * 1024;
+    return 0;
+}
+
+TEST_F(ChimeSetRecordTest, AFileFarLongerThanARecordIsReadNoFurtherThanTheRecord)
+{
+    // A record followed by 256 MB of nothing (sparse: it costs no disk), read in a child process
+    // that may map only 64 MB more than it has: reading the whole file would run out of memory.
+    const auto f = WriteFixture("huge.alf", Record(99, 3, {60, 64, 67}, {12, 12, 9}));
+    std::filesystem::resize_file(f.path(), std::uintmax_t(256) << 20);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = MappedBytes() + (std::size_t(64) << 20);
+        ::setrlimit(RLIMIT_AS, &limit);
+        try {
+            const auto set = ReadChimeSetFile(f);
+            ::_exit(set && set->addchime == 3 && set->charr[2] == 67 ? 0 : 1);
+        } catch (...) {
+            ::_exit(2); // out of memory: the reader went on past the record
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the reader died of signal " << WTERMSIG(status);
+    EXPECT_NE(WEXITSTATUS(status), 2) << "the reader ran out of memory";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "no set read";
+}
 
 TEST_F(ChimeSetRecordTest, LegacyRecordLeavesSlotsBeyondItsFourteenAsTheyWere)
 {
