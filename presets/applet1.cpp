@@ -11,6 +11,7 @@
 #include "presets/preset_sets.h"
 #include "presets/random_win.h"
 
+#include <algorithm>
 #include <string>
 
 plat::WindowAccessor<Applet1Window> Applet1;
@@ -156,6 +157,10 @@ void Applet1Window::RandomChangePauser_Action()
     // play behind the "PAUSED" notice. The switch waits for the next lull after a resume.
     if (Module1.Pause == 1) {
         RandomChangePauser().set_mode(0);
+        // The lull that began this pause restarted the count; the switch stays due for the first
+        // lull after the resume instead of waiting a whole period again. (The engine's count starts
+        // again past 100000, so no period beyond that comes due in any case.)
+        Module1.randomcounter = std::max(Module1.randomcounter, std::min(Module1.RandomPeriod2, 100000) + 1);
         return;
     }
     Module1.rthm = 0;
