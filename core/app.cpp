@@ -50,6 +50,10 @@ void _Startup()
 void App::Event_Open()
 {
     Module1.StartRunning = 1;
+    // Quitting writes no settings until the launch event has come. That event comes once a run,
+    // after Open: a start-up run again later (a cancelled open dialog on an empty set) must not
+    // wait for it again, or no later quit would ever save the settings.
+    Module1.LaunchGuard = 1;
     GetPresetChime();
 }
 
@@ -58,7 +62,6 @@ void App::StartUpAfterGetPresets()
     Module1.randomcounter = 1;
     Module1.WindowFlag = 0;
     RunNoteNameArray();
-    Module1.LaunchGuard = 1;
     AboutAerolune->StaticText3().set_text(VersionLine());
     StartUpWindow->Show();
     StartUpWindow->TimerPlay().set_mode(1);
@@ -90,9 +93,10 @@ void App::RunNoteNameArray()
 bool App::Event_CancelClose()
 {
     Module1.QuittingFlag = 1;
-    // A rung gust or the tutorial holds the wind at a value of its own; what is saved is the wind
-    // the user set, still on the slider of the window in use.
-    if (Module1.flasher != 0) {
+    // A rung gust (1.0) or the tour (0.99) holds the wind at a value of its own, and the tour's
+    // outlasts its pages (its last page before Finish, an editor closed mid-tour). What is saved is
+    // the wind the user set, still on the slider of the window in use.
+    if (Module1.flasher != 0 || !Applet1->WindIsASlidersValue()) {
         const bool editing = userwin.existing() && userwin->Visible();
         const int wind = editing ? userwin->Slider2().Value() : Applet1->Slider2().Value();
         Module1.wspd = static_cast<float>(wind / 100.0);

@@ -9,7 +9,10 @@
 #include "presets/applet1.h"
 
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -45,6 +48,34 @@ void PaintChimeSetKeys()
     Module1.keyplayprev = Module1.charr(0);
     userwin->ChimeSetWhiteKeys();
     userwin->ChimeSetBlackKeys();
+}
+
+// What Open File changes on the presets window before its dialog shows: the set's button number
+// (which a quit saves), the set buttons' pictures and the set-name label (which the window's
+// re-activation after the dialog shows for a button of 12). A file refused after the dialog puts
+// them back, so that it changes nothing the user sees or the settings keep.
+struct PresetsLook {
+    int32_t button = 0;
+    std::vector<std::pair<plat::BevelButton*, plat::Picture*>> icons;
+    std::string label;
+};
+
+PresetsLook KeepPresetsLook()
+{
+    PresetsLook look{Module1.button, {}, Applet1->chimename().Text()};
+    for (int32_t b : {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16}) {
+        auto& button = Applet1->get<plat::BevelButton>("BevelButton" + std::to_string(b));
+        look.icons.emplace_back(&button, button.Icon());
+    }
+    return look;
+}
+
+void RestorePresetsLook(const PresetsLook& look)
+{
+    Module1.button = look.button;
+    for (auto [button, icon] : look.icons)
+        button->set_icon(icon);
+    Applet1->chimename().set_text(look.label);
 }
 
 } // namespace
@@ -112,11 +143,13 @@ bool App::_FileSave_Action()
 
 bool App::_FileOpen_Action()
 {
+    const PresetsLook before = KeepPresetsLook();
     Module1.button = 12;
     if (Module1.addchime > 0)
         Applet1->TurnOffOldNotes();
     switch (OpenChimeSetFromDialog()) {
     case ChimeSetOpen::Refused:
+        RestorePresetsLook(before);
         return true;
     case ChimeSetOpen::Failed:
         return false;

@@ -104,16 +104,18 @@ std::optional<ChimeSetRead> DecodeChimeSetRecord(const std::vector<uint8_t>& byt
         if (bytes.size() < (marker == kPlainMarker ? kPlainBytesRead : kFractionalBytesRead))
             return std::nullopt;
         set.slots = kChimeSetSlots;
-        // A count beyond the slots would reach past the set's arrays.
-        set.addchime = std::min<int32_t>(bytes[kCountAt], kChimeSetSlots);
+        // No more chimes than a save keeps, so that opening a saved file gives the set that was
+        // opened before; a count beyond the slots would also reach past the set's arrays.
+        set.addchime = std::min<int32_t>(bytes[kCountAt], kMaxSavedChimes);
         for (int i = 0; i < kChimeSetSlots; ++i) {
             set.charr[i] = bytes[kPitchesAt + i];
             set.ptch[i] = bytes[kInstrumentsAt + i];
         }
-        if (marker == kFractionalMarker)
-            for (int i = 0; i < kChimeSetSlots; ++i)
-                if (const int h = bytes[kHundredthsAt + i]; h > 0)
-                    set.charr[i] = PitchFromHundredths(set.charr[i], h);
+        // The chimes of the set, whatever a damaged file holds, as the writer writes them back. The
+        // slots beyond them are no chimes: they keep the bytes stored, which is what a save writes
+        // there again.
+        for (int i = 0; i < set.addchime; ++i)
+            set.charr[i] = PitchFromRecord(set.charr[i], marker == kFractionalMarker ? bytes[kHundredthsAt + i] : 0);
         return set;
     }
 
@@ -131,7 +133,8 @@ std::optional<ChimeSetRead> DecodeChimeSetRecord(const std::vector<uint8_t>& byt
 
 std::optional<ChimeSetRead> ReadChimeSetFile(const plat::FolderItem& f)
 {
-    auto in = plat::BinaryStream::Open(f);
+    // No more than a record: a huge file costs neither memory nor time.
+    auto in = plat::BinaryStream::Open(f, kChimeSetRecordLength);
     if (!in)
         return std::nullopt;
     std::vector<uint8_t> bytes;

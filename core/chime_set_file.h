@@ -48,9 +48,12 @@ struct ChimeSetRead {
     std::array<int32_t, kChimeSetSlots> ptch{};
 };
 // Decodes a file's bytes by the rule of its first byte. Nothing when the bytes are too few for the
-// layout they name. The count never exceeds the slots the layout holds.
+// layout they name. The count never exceeds the slots the layout holds, nor the 35 a save keeps,
+// and the set decoded is one the writer writes back as it is: opening a saved file gives the same
+// set again, however damaged the file first opened was.
 std::optional<ChimeSetRead> DecodeChimeSetRecord(const std::vector<uint8_t>& bytes);
-// Reads and decodes a file; nothing when it cannot be read or is no chime-set record.
+// Reads and decodes a file (no more of it than a record); nothing when it cannot be read or is no
+// chime-set record.
 std::optional<ChimeSetRead> ReadChimeSetFile(const plat::FolderItem& f);
 // Puts a set that was read into Module1 (count and slots; name, list, keys and play are the caller's).
 void StoreChimeSet(const ChimeSetRead& set);

@@ -33,6 +33,19 @@ inline int32_t PitchFromHundredths(int32_t whole, int32_t hundredths)
     return int32_t(std::min<int64_t>(pitch, std::numeric_limits<int32_t>::max()));
 }
 
+// The pitch of a chime a file stores as a whole semitone and hundredths, as the one writer gives it
+// back unchanged. A hundredths field holds 0..99; a larger value is damage and holds at 99 rather
+// than carrying into the semitone (255 and 238 hundredths would carry past any byte). A whole
+// semitone above 127 is no note number: it stays that semitone, in fixed-point form, rather than
+// reading as a fraction above note 0.
+inline int32_t PitchFromRecord(int32_t whole, int32_t hundredths)
+{
+    hundredths = std::clamp<int32_t>(hundredths, 0, 99);
+    if (whole <= 127 && hundredths == 0)
+        return whole;
+    return PitchFromHundredths(whole, hundredths);
+}
+
 // The whole semitone a pitch is stored under: the note itself, or the note below its fraction.
 inline int32_t PitchSemitone(int32_t pitch) { return pitch <= 127 ? pitch : pitch / 256; }
 

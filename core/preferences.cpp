@@ -19,23 +19,36 @@ namespace {
 
 constexpr const char* kPreferencesName = "Aerolune_Preferences.alp";
 
-// The counts in a preferences file decide how much of it is read. A count the arrays cannot hold,
-// or a name longer than the file, means the file is damaged; reading it would overrun the chime
-// arrays or stall start-up on a huge name.
-bool LooksDamaged(plat::BinaryStream& s)
+// The counts in a preferences file decide how much of it is read. A file too short to hold them is
+// one a first run created and never filled (a run that was killed before it quit): it holds no
+// settings. A count the arrays cannot hold, or a name longer than the file, means the file is
+// damaged; reading it would overrun the chime arrays or stall start-up on a huge name.
+enum class PreferencesFileState { Usable, Unfilled, Damaged };
+
+PreferencesFileState Inspect(plat::BinaryStream& s)
 {
     const long words = long(s.Length() / 4);
+    if (words < 1)
+        return PreferencesFileState::Unfilled;
     s.set_position(0);
     const int32_t count = s.ReadLong();
     if (count < 0 || count > Module1.charr.ubound() + 1)
-        return true;
-    s.set_position(std::size_t(1 + 3 * count) * 4);
+        return PreferencesFileState::Damaged;
+    const long name_length_at = 1 + 3 * long(count);
+    if (words <= name_length_at)
+        return PreferencesFileState::Unfilled;
+    s.set_position(std::size_t(name_length_at) * 4);
     const int32_t name_length = s.ReadLong();
-    if (name_length < 0 || name_length > words)
-        return true;
     s.set_position(0);
-    return false;
+    if (name_length < 0 || name_length > words)
+        return PreferencesFileState::Damaged;
+    return PreferencesFileState::Usable;
 }
+
+// The fall-backs for a volume and a wind read from the file, before any slider holds them: the
+// sliders stop at 30 and 42, so the value a slider reports is never below them.
+int32_t VolumeOrFallBack(int32_t v) { return v < 30 ? 75 : v; }
+int32_t WindOrFallBack(int32_t w) { return w < 42 ? 76 : w; }
 
 // Keeps a damaged file for whoever wants to look at it, out of the program's way.
 void SetAside(const plat::FolderItem& f)
@@ -147,20 +160,12 @@ void ReadPreferences(plat::BinaryStream& s)
     if (Module1.button > 0 && Module1.button < 17 && Module1.button != 12)
         CallPresetRoutine(Module1.button);
 
-    const int32_t v = s.ReadLong();
-    const int32_t w = s.ReadLong();
+    const int32_t v = VolumeOrFallBack(s.ReadLong());
+    const int32_t w = WindOrFallBack(s.ReadLong());
     Applet1->Slider1().set_value(v);
     Applet1->SliderV().set_value(v);
-    if (Applet1->Slider1().Value() < 30) {
-        Applet1->Slider1().set_value(75);
-        Applet1->SliderV().set_value(75);
-    }
     Applet1->Slider2().set_value(w);
     Applet1->SliderW().set_value(w);
-    if (Applet1->Slider2().Value() < 42) {
-        Applet1->Slider2().set_value(76);
-        Applet1->SliderW().set_value(76);
-    }
 }
 
 void SlidersToFallBacks()
@@ -227,12 +232,14 @@ void App::GetPresetChime()
     try {
         plat::FolderItem f = plat::folders::preferences().Child(kPreferencesName);
         auto stream = f.regular_file() ? plat::BinaryStream::Open(f) : nullptr;
-        if (stream && LooksDamaged(*stream)) {
+        const auto state = stream ? Inspect(*stream) : PreferencesFileState::Unfilled;
+        if (stream && state == PreferencesFileState::Damaged)
             SetAside(f);
+        if (state != PreferencesFileState::Usable)
             stream = nullptr;
-        }
         if (!f.Exists() || !stream) {
-            // First run (or a file we could not use): an empty file, nothing restored.
+            // First run (or a file that holds no settings we can use): an empty file, nothing
+            // restored.
             if (!f.Exists()) {
                 auto created = plat::BinaryStream::Create(f, FileTypes.pAeroluneResources);
                 if (created)
@@ -252,10 +259,19 @@ void App::GetPresetChime()
     StartUpAfterGetPresets();
 }
 
+namespace {
+// The settings are written only at quit, with no window left to say it in.
+void ReportSettingsNotKept(const plat::FolderItem& f)
+{
+    std::fprintf(stderr, "aerolune: the settings were not kept: %s could not be written\n", f.AbsolutePath().c_str());
+}
+} // namespace
+
 void App::AddPresetChime()
 {
+    plat::FolderItem f;
     try {
-        plat::FolderItem f = plat::folders::preferences().Child(kPreferencesName);
+        f = plat::folders::preferences().Child(kPreferencesName);
         auto s = plat::BinaryStream::Create(f, FileTypes.pAeroluneResources);
         plat::deref(s.get(), "preferences file");
 
@@ -295,8 +311,10 @@ void App::AddPresetChime()
         if (double(Module1.wspd) < 0.415)
             Module1.wspd = 0.76f;
         s->WriteLong(WindSliderValue());
-        s->Close();
+        if (!s->Close())
+            ReportSettingsNotKept(f);
     } catch (const plat::Failure&) {
         // Nothing was replaced: the file of the last good quit stays.
+        ReportSettingsNotKept(f);
     }
 }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,8 +122,8 @@ void set_preferences(fs::path p) { prefs_root() = std::move(p); }
 } // namespace folders
 
 namespace {
-// Reads a regular file without ever blocking on a FIFO or device.
-std::optional<std::vector<uint8_t>> read_regular(const fs::path& p)
+// Reads a regular file, or its first max_bytes bytes, without ever blocking on a FIFO or device.
+std::optional<std::vector<uint8_t>> read_regular(const fs::path& p, std::size_t max_bytes = SIZE_MAX)
 {
     int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -133,8 +135,10 @@ std::optional<std::vector<uint8_t>> read_regular(const fs::path& p)
     }
     std::vector<uint8_t> data;
     uint8_t buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+    while (data.size() < max_bytes) {
+        ssize_t n = ::read(fd, buf, std::min(sizeof buf, max_bytes - data.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0) {
             ::close(fd);
             return std::nullopt;
@@ -145,6 +149,43 @@ std::optional<std::vector<uint8_t>> read_regular(const fs::path& p)
     }
     ::close(fd);
     return data;
+}
+
+// The writer's process id in a temporary file name of the target's, "<name>.part-<pid>-<n>"; 0 for
+// any other name.
+pid_t temporary_file_writer(const std::string& name, const std::string& target_name)
+{
+    const std::string prefix = target_name + ".part-";
+    if (name.compare(0, prefix.size(), prefix) != 0)
+        return 0;
+    const std::string rest = name.substr(prefix.size());
+    const auto dash = rest.find('-');
+    auto digits = [](const std::string& s) {
+        return !s.empty() && s.size() <= 9 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+    };
+    if (dash == std::string::npos || !digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)))
+        return 0;
+    return pid_t(std::stol(rest.substr(0, dash)));
+}
+
+// Clears the temporary files of the target left by writers that are gone: killed between creating
+// the file and renaming it. One of ours is never being written while we write another (writes run
+// one at a time); another process's is kept while that process lives.
+void clear_stale_temporary_files(const fs::path& target, const fs::path& ours)
+{
+    std::error_code ec;
+    const std::string target_name = target.filename().string();
+    const pid_t self = ::getpid();
+    for (fs::directory_iterator it(target.parent_path().empty() ? fs::path(".") : target.parent_path(), ec), end;
+         !ec && it != end; it.increment(ec)) {
+        const pid_t writer = temporary_file_writer(it->path().filename().string(), target_name);
+        if (writer <= 0 || it->path().filename() == ours.filename())
+            continue;
+        const bool gone = writer == self || (::kill(writer, 0) != 0 && errno == ESRCH);
+        std::error_code ignored;
+        if (gone && fs::is_regular_file(it->symlink_status(ignored)))
+            fs::remove(it->path(), ignored);
+    }
 }
 } // namespace
 
@@ -167,6 +208,7 @@ bool write_file_atomically(const fs::path& target, const std::vector<uint8_t>& b
     }
     if (fd < 0)
         return false;
+    clear_stale_temporary_files(target, tmp);
     bool ok = true;
     for (std::size_t done = 0; ok && done < bytes.size();) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -187,11 +229,11 @@ bool write_file_atomically(const fs::path& target, const std::vector<uint8_t>& b
     return ok;
 }
 
-std::unique_ptr<BinaryStream> BinaryStream::Open(const FolderItem& f)
+std::unique_ptr<BinaryStream> BinaryStream::Open(const FolderItem& f, std::size_t max_bytes)
 {
     if (!f.valid())
         return nullptr;
-    auto data = read_regular(f.path());
+    auto data = read_regular(f.path(), max_bytes);
     if (!data)
         return nullptr;
     std::unique_ptr<BinaryStream> s(new BinaryStream());

@@ -2,6 +2,7 @@
 // Files and folders the way the program uses them: items by name, special folders, folder
 // listings in a fixed order, binary and text streams, file types and the dialogs that pick files.
 #include <cstdint>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -65,8 +66,9 @@ void set_preferences(std::filesystem::path p); // empty: back to the environment
 // so an interrupted write never leaves a half-written file behind.
 class BinaryStream {
 public:
-    // An existing regular file, or nothing (missing, a folder, a FIFO, unreadable).
-    static std::unique_ptr<BinaryStream> Open(const FolderItem& f);
+    // An existing regular file, or nothing (missing, a folder, a FIFO, unreadable). Holds at most
+    // its first max_bytes bytes, so a reader that needs only a record never reads a huge file whole.
+    static std::unique_ptr<BinaryStream> Open(const FolderItem& f, std::size_t max_bytes = SIZE_MAX);
     // A new file replacing any file of that name, or nothing when it cannot be written.
     static std::unique_ptr<BinaryStream> Create(const FolderItem& f, const FileType& type);
     ~BinaryStream();
@@ -106,7 +108,9 @@ private:
     std::size_t pos_ = 0;
 };
 
-// Writes a whole file at once: a temporary file renamed over the target. True on success.
+// Writes a whole file at once: a temporary file beside the target ("<name>.part-<pid>-<n>"),
+// renamed over the target. A writer killed before its rename leaves its temporary file behind; each
+// write clears those of its own target whose writer is gone. True on success.
 bool write_file_atomically(const std::filesystem::path& target, const std::vector<uint8_t>& bytes);
 
 } // namespace plat

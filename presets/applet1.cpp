@@ -6,10 +6,12 @@
 #include "core/wind.h"
 #include "editor/userwin.h"
 #include "platform/application.h"
+#include "platform/numeric.h"
 #include "playback/startup_window.h"
 #include "presets/preset_sets.h"
 #include "presets/random_win.h"
 
+#include <algorithm>
 #include <string>
 
 plat::WindowAccessor<Applet1Window> Applet1;
@@ -82,13 +84,27 @@ void Applet1Window::Check1_Action()
 
 // ---- the editor and the random play settings
 
+bool Applet1Window::WindIsASlidersValue() const
+{
+    auto holds = [](const plat::Slider& s) { return Module1.wspd == static_cast<float>(s.Value() / 100.0); };
+    if (holds(Slider2()))
+        return true;
+    const auto* editor = userwin.existing();
+    return editor && holds(editor->Slider2());
+}
+
 int32_t Applet1Window::WindSliderSetting() const
 {
     // A rung gust holds the wind at 1.0 only until its light chase ends and restores the wind from
     // Slider2, which holds the user's wind meanwhile; a slider given the gust's 100 would keep it.
     if (Timer2().Mode() != 0)
         return Slider2().Value();
-    return WindSliderValue();
+    // A wind a slider set goes back to that slider value (the ceiling would raise 0.73, held as
+    // 0.7300000190734863, to 74 at every copy). Any other wind, the tour's 0.99, takes the step
+    // above it.
+    if (WindIsASlidersValue())
+        return WindSliderValue();
+    return plat::to_int32(plat::Ceil(double(Module1.wspd) * 100.0));
 }
 
 void Applet1Window::PrepareEditor()
@@ -141,6 +157,10 @@ void Applet1Window::RandomChangePauser_Action()
     // play behind the "PAUSED" notice. The switch waits for the next lull after a resume.
     if (Module1.Pause == 1) {
         RandomChangePauser().set_mode(0);
+        // The lull that began this pause restarted the count; the switch stays due for the first
+        // lull after the resume instead of waiting a whole period again. (The engine's count starts
+        // again past 100000, so no period beyond that comes due in any case.)
+        Module1.randomcounter = std::max(Module1.randomcounter, std::min(Module1.RandomPeriod2, 100000) + 1);
         return;
     }
     Module1.rthm = 0;

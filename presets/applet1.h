@@ -128,6 +128,9 @@ public:
     plat::StaticText& PauseText2() const { return get<plat::StaticText>("PauseText2"); }
     // The preset button of a button number (3 to 11, 13, 15, 16), or nullptr for any other number.
     plat::BevelButton* PresetButton(int32_t button) const;
+    // Whether the wind in force is the value / 100 of a wind slider, this window's or the editor's:
+    // the user's wind, not one a rung gust (1.0) or the tour (0.99) holds.
+    bool WindIsASlidersValue() const;
 
 protected:
     void Layout() override;

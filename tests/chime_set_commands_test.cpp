@@ -338,25 +338,51 @@ TEST_F(ChimeSetCommandsTest, OpenFileCancelledOnAnEmptySetStartsOverFromThePrefe
     EXPECT_EQ(StartUpWindow->TimerPlay().Mode(), 1);
 }
 
-TEST_F(ChimeSetCommandsTest, OpenFileRefusesThePreferencesFileByItsNames)
+TEST_F(ChimeSetCommandsTest, OpenFileRefusesThePreferencesFileByItsNamesAndChangesNothingShown)
 {
     Start();
-    for (const char* name : {"Aerolune_Preferences.alp", "Aerolune_Preferences"}) {
-        Applet1->ZenGarden();
+    Fixture("own.alf", Record(99, 2, {60, 64}, {12, 12}));
+    struct Case {
+        const char* set;
+        const char* refused;
+    };
+    for (auto [set, refused] : {Case{"a preset", "Aerolune_Preferences.alp"}, Case{"a preset", "Aerolune_Preferences"},
+                                Case{"an own set", "Aerolune_Preferences.alp"}}) {
+        SCOPED_TRACE(std::string(set) + ", " + refused);
+        if (std::string(set) == "a preset") {
+            Applet1->ZenGarden();
+        } else {
+            Answer(chimes() / "own.alf");
+            plat::app().menu_command("FileOpen");
+        }
+        plat::loop().run_pending();
         userwin->RebuildChimeList();
+        const int32_t button = Module1.button;
+        const int32_t count = Module1.addchime;
         const std::vector<std::string> list = ChimeList();
-        Fixture(name, Record(99, 1, {60}, {12}));
-        Answer(chimes() / name);
+        const std::string name = Module1.chimenamestore;
+        const std::string label = Applet1->chimename().Text();
+        std::vector<plat::Picture*> icons;
+        for (int b : {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16})
+            icons.push_back(Applet1->get<plat::BevelButton>("BevelButton" + std::to_string(b)).Icon());
+        Fixture(refused, Record(99, 1, {60}, {12}));
+        Answer(chimes() / refused);
         const std::size_t before = sound.notes.size();
 
-        EXPECT_TRUE(TheApp()._FileOpen_Action()) << name;
-        EXPECT_EQ(Module1.chimenamestore, "zen garden") << name;
-        EXPECT_EQ(Module1.addchime, 8) << name;
-        EXPECT_EQ(ChimeList(), list) << name;
-        EXPECT_EQ(Module1.button, 12) << name;
-        EXPECT_EQ(LitPresetButtons(), 0) << name;
-        EXPECT_EQ(EndedPitches(before).size(), 8u) << name;
-        EXPECT_TRUE(dialogs.messages().empty()) << name;
+        plat::app().menu_command("FileOpen");
+        plat::loop().run_pending(); // the window is active again
+
+        EXPECT_EQ(Module1.button, button) << "what a quit would save";
+        EXPECT_EQ(Module1.chimenamestore, name);
+        EXPECT_EQ(Module1.addchime, count);
+        EXPECT_EQ(ChimeList(), list);
+        EXPECT_EQ(Applet1->chimename().Text(), label);
+        std::vector<plat::Picture*> now;
+        for (int b : {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16})
+            now.push_back(Applet1->get<plat::BevelButton>("BevelButton" + std::to_string(b)).Icon());
+        EXPECT_EQ(now, icons);
+        EXPECT_EQ(EndedPitches(before).size(), std::size_t(count)) << "its notes end once, as for any Open File";
+        EXPECT_TRUE(dialogs.messages().empty());
     }
 }
 

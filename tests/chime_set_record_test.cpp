@@ -12,6 +12,10 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -248,9 +252,9 @@ INSTANTIATE_TEST_SUITE_P(
                  true, 4, {15488, 15363, 15613, 15444}, {12, 12, 12, 12}},
         ReadCase{"fractional record one byte short", Truncated(Record(98, 1, {60}, {12}, {50}), 109), false, 0, {}, {}},
         ReadCase{"record with trailing bytes", WithTail(Record(99, 1, {72}, {13}), 50), true, 1, {72}, {13}},
-        ReadCase{"count at the 36 slots", Record(99, 36, {60}, {12}), true, 36, {60}, {12}},
-        ReadCase{"count beyond the slots", Record(99, 40, {60}, {12}), true, 36, {60}, {12}},
-        ReadCase{"largest count byte", Record(98, 255, {60}, {12}), true, 36, {60}, {12}},
+        ReadCase{"count at the 36 slots", Record(99, 36, {60}, {12}), true, 35, {60}, {12}},
+        ReadCase{"count beyond the slots", Record(99, 40, {60}, {12}), true, 35, {60}, {12}},
+        ReadCase{"largest count byte", Record(98, 255, {60}, {12}), true, 35, {60}, {12}},
         ReadCase{"legacy record", LegacyRecord(12, {50, 52, 200}, {9, 10, 11}), true, 12, {50, 52, 1, 0}, {9, 10, 11, 0}},
         ReadCase{"legacy record with a count beyond its 14 slots", LegacyRecord(20, {50}, {9}), true, 14, {50}, {9}},
         ReadCase{"legacy record one byte short", Truncated(LegacyRecord(1, {50}, {9}), 28), false, 0, {}, {}},
@@ -262,6 +266,43 @@ INSTANTIATE_TEST_SUITE_P(
             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return name;
     });
+
+// The memory the process has mapped, in bytes.
+std::size_t MappedBytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::stoul(line.substr(7)) * 1024;
+    return 0;
+}
+
+TEST_F(ChimeSetRecordTest, AFileFarLongerThanARecordIsReadNoFurtherThanTheRecord)
+{
+    // A record followed by 256 MB of nothing (sparse: it costs no disk), read in a child process
+    // that may map only 64 MB more than it has: reading the whole file would run out of memory.
+    const auto f = WriteFixture("huge.alf", Record(99, 3, {60, 64, 67}, {12, 12, 9}));
+    std::filesystem::resize_file(f.path(), std::uintmax_t(256) << 20);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = MappedBytes() + (std::size_t(64) << 20);
+        ::setrlimit(RLIMIT_AS, &limit);
+        try {
+            const auto set = ReadChimeSetFile(f);
+            ::_exit(set && set->addchime == 3 && set->charr[2] == 67 ? 0 : 1);
+        } catch (...) {
+            ::_exit(2); // out of memory: the reader went on past the record
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the reader died of signal " << WTERMSIG(status);
+    EXPECT_NE(WEXITSTATUS(status), 2) << "the reader ran out of memory";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "no set read";
+}
 
 TEST_F(ChimeSetRecordTest, LegacyRecordLeavesSlotsBeyondItsFourteenAsTheyWere)
 {
@@ -306,6 +347,55 @@ TEST_F(ChimeSetRecordTest, FractionalPitchSurvivesRepeatedSaveAndOpenUnchanged)
         StoreSavedChimeSet(saved);
         ASSERT_TRUE(LoadChimeSetFile(file));
         EXPECT_EQ(Pitches(5), (std::vector<int32_t>{15444, 15488, 15460, 60, 64})) << round;
+    }
+}
+
+// Whatever a file holds, the set it opens to is one Save As writes back as it is: opening the
+// saved file gives the same set again, every slot included.
+TEST_F(ChimeSetRecordTest, AnyRecordOpensToASetThatSaveAsKeeps)
+{
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        int32_t addchime;
+        std::vector<int32_t> pitches; // leading slots, as the first open gives them
+    };
+    const Case cases[] = {
+        {"hundredths above 99 hold at 99", Record(98, 2, {255, 60}, {12, 12}, {238, 150}), 2,
+         {255 * 256 + 253, 60 * 256 + 253}},
+        {"a whole pitch above the notes in a plain record", Record(99, 2, {200, 128}, {12, 12}), 2, {200 * 256, 128 * 256}},
+        {"a whole pitch above the notes in a fractional record", Record(98, 2, {200, 60}, {12, 12}, {0, 50}), 2,
+         {200 * 256, 15488}},
+        {"a fraction above a whole pitch above the notes", Record(98, 1, {200}, {12}, {50}), 1, {200 * 256 + 128}},
+        {"a sliver above note 0", Record(98, 1, {0}, {12}, {10}), 1, {0}},
+        {"slots beyond the count as stored", Record(98, 1, {60, 60, 200}, {12, 12, 12}, {0, 50, 50}), 1, {60, 60, 200}},
+        {"a count beyond the 35 a save keeps", Record(99, 36, {60, 62}, {12, 12}), 35, {60, 62}},
+        {"a legacy pitch byte above the notes", LegacyRecord(2, {200, 60}, {9, 9}), 2, {1, 60}},
+        {"ordinary tuned set", Record(98, 3, {60, 64, 67}, {12, 12, 9}, {50, 0, 33}), 3, {15488, 64, 17236}},
+    };
+    const auto saved_file = plat::FolderItem(app_dir / "My Chime Files" / "saved.alf");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 36; ++i)
+            Module1.charr(i) = Module1.ptch(i) = 0;
+        ASSERT_TRUE(LoadChimeSetFile(WriteFixture("case.alf", c.bytes)));
+        EXPECT_EQ(Module1.addchime, c.addchime);
+        EXPECT_EQ(Pitches(int(c.pitches.size())), c.pitches);
+        const int32_t opened_count = Module1.addchime;
+        const std::vector<int32_t> opened = Pitches(36);
+        std::vector<int32_t> instruments;
+        for (int i = 0; i < 36; ++i)
+            instruments.push_back(Module1.ptch(i));
+
+        const ChimeSetSave saved = BuildChimeSetRecord();
+        ASSERT_TRUE(WriteChimeSetFile(saved_file, saved.record));
+        StoreSavedChimeSet(saved);
+        ASSERT_TRUE(LoadChimeSetFile(saved_file));
+
+        EXPECT_EQ(Module1.addchime, opened_count);
+        EXPECT_EQ(Pitches(36), opened);
+        for (int i = 0; i < 36; ++i)
+            EXPECT_EQ(Module1.ptch(i), instruments[i]) << "slot " << i;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "presets/applet1.h"
 #include "presets/random_win.h"
 
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
@@ -134,18 +135,47 @@ TEST_F(PreferencesTest, AFractionalPitchSurvivesManyRuns)
     }
 }
 
-TEST_F(PreferencesTest, AFileOfAnOlderLengthReadsZerosAndFallsBack)
+TEST_F(PreferencesTest, AFileTooShortForItsCountsIsAFirstRunAndLowValuesFallBack)
 {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool first_run;
+        int volume, wind;
+    };
     auto words = OwnSetFile();
-    words.resize(words.size() - 7); // ends before the positions, volume and wind
-    WriteAll(prefs_file(), Words(words));
-    StartProgram();
-    EXPECT_EQ(Module1.addchime, 2);
-    // Sliders hold what they are given within their range, so a missing volume and wind come
-    // back as the sliders' lowest settings.
-    EXPECT_EQ(Applet1->Slider1().Value(), 30);
-    EXPECT_EQ(Applet1->Slider2().Value(), 42);
-    EXPECT_TRUE(StartUpWindow->Visible());
+    auto older = words;
+    older.resize(words.size() - 7); // ends before the positions, volume and wind
+    auto cut = Words(words);
+    cut.resize(3);
+    const Case cases[] = {
+        {"an empty file, as a first run that was killed leaves it", {}, true, 75, 76},
+        {"a file cut inside its count", cut, true, 75, 76},
+        {"a file that ends before its name length", Words({2, 60, 64, 50, 0, 12, 99}), true, 75, 76},
+        {"a file of an older length", Words(older), false, 75, 76},
+        {"volume and wind below their fall-backs", Words(OwnSetFile(10, 20)), false, 75, 76},
+        {"volume and wind at their lowest", Words(OwnSetFile(30, 42)), false, 30, 42},
+        {"volume and wind as stored", Words(OwnSetFile()), false, 90, 55},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        WriteAll(prefs_file(), c.bytes);
+        StartProgram();
+        EXPECT_EQ(Module1.FirstRun, c.first_run ? 1 : 0);
+        EXPECT_EQ(Module1.addchime, c.first_run ? 0 : 2);
+        EXPECT_EQ(Applet1->Slider1().Value(), c.volume);
+        EXPECT_EQ(Applet1->Slider2().Value(), c.wind);
+        if (!c.first_run) { // a first run leaves the small form's sliders as they were made
+            EXPECT_EQ(Applet1->SliderV().Value(), c.volume);
+            EXPECT_EQ(Applet1->SliderW().Value(), c.wind);
+        }
+        EXPECT_EQ(Module1.vol, c.volume);
+        EXPECT_FLOAT_EQ(Module1.wspd, c.wind / 100.0f);
+        EXPECT_TRUE(StartUpWindow->Visible());
+        EXPECT_FALSE(std::filesystem::exists(prefs_file().string() + ".damaged"));
+    }
 }
 
 TEST_F(PreferencesTest, ADamagedFileIsSetAsideAndTheProgramStartsFresh)
@@ -220,6 +250,78 @@ TEST_F(PreferencesTest, AGustsWindIsNotSavedAsTheUsersWind)
     Quit();
     auto bytes = ReadAll(prefs_file());
     EXPECT_EQ(bytes.back(), 60);
+}
+
+TEST_F(PreferencesTest, TheToursWindIsNotSavedAsTheUsersWind)
+{
+    struct Case {
+        const char* what;
+        bool close_mid_tour;
+    };
+    for (auto [what, close_mid_tour] : {Case{"quit on the last page before Finish", false},
+                                        Case{"quit after the editor was closed mid-tour", true}}) {
+        SCOPED_TRACE(what);
+        TearDown();
+        SetUp();
+        StartProgram();
+        plat::loop().advance(4100); // the hand-over
+        Applet1->Slider2().set_value(60);
+        plat::Control& editor_button = Applet1->BevelButton14();
+        Applet1->pointer_press(editor_button.Left() + 5, editor_button.Top() + 5);
+        Applet1->pointer_release(editor_button.Left() + 5, editor_button.Top() + 5);
+        plat::loop().run_pending();
+        ASSERT_TRUE(userwin->Visible());
+        // The tour's pages, a click on its button each, up to page 4 or to the last (8).
+        const int32_t stop_at = close_mid_tour ? 4 : 0;
+        bool started = false;
+        for (int clicks = 0; clicks < 20 && !(started && Module1.flasher == stop_at); ++clicks) {
+            plat::Control& tour = userwin->tut1();
+            userwin->pointer_press(tour.Left() + 5, tour.Top() + 5);
+            userwin->pointer_release(tour.Left() + 5, tour.Top() + 5);
+            plat::loop().run_pending();
+            started = started || Module1.flasher > 0;
+        }
+        ASSERT_TRUE(started);
+        ASSERT_FLOAT_EQ(Module1.wspd, 0.99f);
+        if (close_mid_tour) {
+            userwin->Close();
+            plat::loop().run_pending();
+        } else {
+            ASSERT_EQ(Module1.flasher, 0);
+        }
+        Quit();
+        EXPECT_EQ(ReadAll(prefs_file()).back(), 60);
+    }
+}
+
+TEST_F(PreferencesTest, SettingsThatCannotBeKeptAreReportedInOneLine)
+{
+    StartProgram();
+    // The preferences folder can no longer hold a file: something else took its place.
+    std::filesystem::remove_all(prefs_dir);
+    WriteAll(prefs_dir, {1});
+    ::testing::internal::CaptureStderr();
+    Quit();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("settings were not kept"), std::string::npos) << said;
+    EXPECT_NE(said.find(prefs_file().string()), std::string::npos) << said;
+}
+
+TEST_F(PreferencesTest, StartUpRunAgainAfterTheLaunchStillSavesLaterChanges)
+{
+    StartProgram();
+    plat::loop().advance(4100); // the hand-over
+    Module1.addchime = 0;       // as after the editor's Clear
+    plat::app().menu_command("FileOpen"); // cancelled on an empty set: start-up runs again
+    plat::loop().run_pending();
+    plat::loop().advance(4100);
+    EXPECT_EQ(Module1.LaunchGuard, 0);
+    Applet1->Slider1().set_value(111);
+    Quit();
+    auto bytes = ReadAll(prefs_file());
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(bytes[bytes.size() - 5], 111); // volume
 }
 
 TEST_F(PreferencesTest, StoredPositionsAreKeptOnTheScreen)

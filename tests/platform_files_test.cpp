@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace platform_test {
@@ -127,6 +128,46 @@ TEST_F(PlatformFiles, AStreamDroppedWithoutCloseLeavesTheOldFileAsItWas)
     }
     EXPECT_EQ(contents("Set.alf"), (Bytes{9, 9}));
     EXPECT_EQ(FolderItem(dir).Count(), 1) << "no half-written file is left beside it";
+}
+
+TEST_F(PlatformFiles, AWholeFileWriteClearsTheStaleTemporaryFilesOfItsOwnTargetOnly)
+{
+    // A writer killed between creating its temporary file and renaming it leaves the file behind;
+    // the next write of the same file clears those whose writer is gone.
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone), ours = std::to_string(::getpid()),
+                      alive = std::to_string(::getppid());
+    struct Case {
+        std::string name;
+        bool cleared;
+    };
+    const std::vector<Case> cases = {
+        {"Set.alf.part-" + dead + "-0", true},
+        {"Set.alf.part-" + dead + "-17", true},
+        {"Set.alf.part-" + ours + "-999", true}, // ours, but not being written now
+        {"Set.alf.part-" + alive + "-0", false}, // another writer still running
+        {"Other.alf.part-" + dead + "-0", false},
+        {"Set.alf.part-" + dead, false},
+        {"Set.alf.part-" + dead + "-0x", false},
+        {"Set.alf.part--0", false},
+        {"Set.alf.partial", false},
+        {"Sub/Set.alf.part-" + dead + "-0", false},
+    };
+    fs::create_directory(dir / "Sub");
+    for (const Case& c : cases)
+        file_with(c.name, {1});
+
+    auto out = BinaryStream::Create(FolderItem(dir / "Set.alf"), chime_set);
+    out->WriteByte(7);
+    ASSERT_TRUE(out->Close());
+
+    EXPECT_EQ(contents("Set.alf"), (Bytes{7}));
+    for (const Case& c : cases)
+        EXPECT_EQ(fs::exists(dir / c.name), !c.cleared) << c.name;
 }
 
 TEST_F(PlatformFiles, AMissingFileAFolderOrAFifoGivesNoStreamWithoutBlocking)

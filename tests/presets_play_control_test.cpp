@@ -141,7 +141,7 @@ TEST_F(PresetsPlayControl, StartChimePlayResumesPlayWithTheEnginesPeriodAsItWas)
 TEST_F(PresetsPlayControl, StartChimePlayBringsAllFourSlidersInLineWithVolumeAndWind)
 {
     Module1.vol = 90;
-    Module1.wspd = 0.43f;
+    userwin->Slider2().set_value(43); // the editor's wind, which the presets slider takes back
     Applet1->StartChimePlay();
     EXPECT_EQ(Applet1->Slider1().Value(), 90);
     EXPECT_EQ(Applet1->SliderV().Value(), 90);
@@ -149,6 +149,23 @@ TEST_F(PresetsPlayControl, StartChimePlayBringsAllFourSlidersInLineWithVolumeAnd
     EXPECT_EQ(Applet1->SliderW().Value(), 43);
     EXPECT_EQ(Module1.vol, 90);
     EXPECT_EQ(Module1.wspd, 0.43f);
+}
+
+TEST_F(PresetsPlayControl, StartChimePlayGivesTheToursWindTheStepAboveIt)
+{
+    // The tour holds the wind at 0.99, a value no slider set: the sliders take Ceil(0.99 x 100),
+    // and the wind in force rises with them.
+    Applet1->Slider2().set_value(60);
+    userwin->Show();
+    plat::Control& tour = userwin->tut1();
+    userwin->pointer_press(tour.Left() + 5, tour.Top() + 5);
+    userwin->pointer_release(tour.Left() + 5, tour.Top() + 5);
+    ASSERT_FLOAT_EQ(Module1.wspd, 0.99f);
+
+    Applet1->StartChimePlay();
+    EXPECT_EQ(Applet1->Slider2().Value(), 100);
+    EXPECT_EQ(Applet1->SliderW().Value(), 100);
+    EXPECT_EQ(Module1.wspd, 1.0f);
 }
 
 TEST_F(PresetsPlayControl, StartChimePlayEmptiesTheSetNameLabelOnlyForAPresetNotHandedOverByTheSystem)

@@ -2,6 +2,8 @@
 // through it, and the switch to one of the chosen presets.
 #include "presets_fixture.h"
 
+#include "playback/engine.h"
+
 namespace {
 
 class PresetsRandomPause : public PresetsTest {
@@ -56,6 +58,33 @@ TEST_F(PresetsRandomPause, APauseTheUserChoseHoldsThroughTheEndOfTheSwitchPause)
     EXPECT_TRUE(StrikesSince(heard).empty());
     EXPECT_EQ(Module1.button, 3) << "no switch behind the pause";
     EXPECT_EQ(Applet1->RandomChangePauser().Mode(), 0);
+}
+
+TEST_F(PresetsRandomPause, ASwitchAPauseHeldBackHappensAtTheFirstLullAfterResume)
+{
+    Module1.RndmPresets(2) = 1; // crystal
+    Module1.RandomPeriod2 = 10;
+    Module1.randomcounter = 11;
+    // A due lull: the engine stops and the switch pause of int(0.5 x 10000 + 3000) ms begins.
+    random.push({0.5, 0.5, 0.5, 0.5});
+    engine::LullStep(0);
+    ASSERT_EQ(Applet1->RandomChangePauser().Mode(), 1);
+    plat::app().menu_command("ControlsPause");
+    Advance(8000);
+    ASSERT_EQ(Module1.button, 3) << "no switch behind the pause";
+
+    plat::app().menu_command("ControlsPause"); // Resume
+    ASSERT_EQ(Module1.Pause, 0);
+    random.push({0.0, 0.5, 0.5, 0.5});
+    engine::LullStep(0);
+    EXPECT_EQ(Engine().Mode(), 0);
+    EXPECT_EQ(Applet1->RandomChangePauser().Mode(), 1) << "the switch is still due";
+    EXPECT_EQ(Applet1->RandomChangePauser().Period(), 3000);
+
+    random.push({0.5, 2.5 / 12});
+    Advance(3000);
+    EXPECT_EQ(Module1.button, 8);
+    EXPECT_EQ(Engine().Mode(), 2);
 }
 
 TEST_F(PresetsRandomPause, SwitchingRandomPlayOffResumesAStoppedEngineUnlessPausedOrEmpty)

@@ -138,7 +138,7 @@ TEST_F(PresetsSliders, TheTwoGustyBoxesCopyEachOtherAndSetGusty)
 TEST_F(PresetsSliders, MakeYourOwnChimesHandsOverToTheEditorOnItsFirstModeAndChimeType)
 {
     Module1.vol = 95;
-    Module1.wspd = 0.81f;
+    Applet1->Slider2().set_value(81);
     Module1.autochimeflag = 0;
     Module1.transpose = 67;
     Module1.modetype = 4;
