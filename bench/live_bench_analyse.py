@@ -43,7 +43,31 @@ def onsets(mono, rate):
     return np.array(found)
 
 
+def dropouts(stereo, rate):
+    """Stretches of at least 2 ms of digital silence that cut into sound still ringing above
+    -50 dBFS, with sound again within half a second: what an underrun leaves in a recording. A
+    note dying away never ends that way."""
+    mono = np.abs(stereo).max(axis=1)
+    silent = mono == 0
+    edges = np.flatnonzero(np.diff(silent.astype(np.int8)) == 1) + 1  # first silent sample of a run
+    count = 0
+    for start in edges:
+        before = mono[max(0, start - rate // 200):start]
+        if len(before) and before.max() > 10 ** (-50 / 20):
+            end = start
+            while end < len(silent) and silent[end] and end - start < rate // 500:
+                end += 1
+            # an underrun is followed by sound again; the end of the program is not
+            if end - start >= rate // 500 and not silent[start:start + rate // 2].all():
+                count += 1
+    return count
+
+
 def onset_errors(strikes_ms, heard_s):
+    """Each strike's onset error: when it was heard, against when it was played plus the constant
+    latency. The recording's sample clock runs at its own steady rate against the program's
+    clock (the same before and after any change to the program), so the latency is fitted as a
+    straight line over the run; its slope is returned with the errors."""
     strikes = (np.asarray(strikes_ms) - strikes_ms[0]) / 1000.0
     best = None
     for h in heard_s[:20]:
@@ -54,11 +78,16 @@ def onset_errors(strikes_ms, heard_s):
             if best is None or n > best[0]:
                 best = (n, off)
     off = best[1]
-    errs = np.array([heard_s[np.argmin(np.abs(heard_s - (t + off)))] - (t + off) for t in strikes])
-    matched = np.abs(errs) < 0.100
-    errs = errs[matched]
-    errs -= np.median(errs)
-    return np.abs(errs) * 1000.0, int(np.sum(matched)), len(strikes)
+    delay = np.array([heard_s[np.argmin(np.abs(heard_s - (t + off)))] - t for t in strikes])
+    matched = np.abs(delay - off) < 0.100
+    t, d = strikes[matched], delay[matched]
+    fit = np.polyfit(t, d, 1)
+    # fitted again on the strikes within 10 ms of the first line, so late ones do not tilt it
+    steady = np.abs(d - np.polyval(fit, t)) < 0.010
+    if steady.sum() >= 2:
+        fit = np.polyfit(t[steady], d[steady], 1)
+    errs = d - np.polyval(fit, t)
+    return np.abs(errs) * 1000.0, int(np.sum(matched)), len(strikes), fit[0] * 1000.0
 
 
 def main():
@@ -105,7 +134,8 @@ def main():
     audio, rate = read_wav(os.path.join(a.out, 'audio.wav'))
     peak = np.max(np.abs(audio)) if len(audio) else 0
     clipped = int(np.sum(np.abs(audio) >= 0.999))
-    print(f"loudest moment heard: {dbfs(peak):.1f} dBFS, {clipped} samples at full scale")
+    print(f"loudest moment heard: {dbfs(peak):.1f} dBFS, {clipped} samples at full scale,"
+          f" {dropouts(audio, rate)} dropouts into silence")
 
     strikes_path = os.path.join(a.out, 'strikes.txt')
     if os.path.exists(strikes_path):
@@ -113,9 +143,10 @@ def main():
         rec, rate = read_wav(os.path.join(a.out, 'onsets.wav'))
         heard = onsets(rec.mean(axis=1), rate)
         if len(strikes) > 2 and len(heard) > 2:
-            errs, matched, total = onset_errors(strikes, heard)
+            errs, matched, total, slope = onset_errors(strikes, heard)
             print(f"onset error: p50 {np.percentile(errs, 50):.2f} ms, p99 {np.percentile(errs, 99):.2f} ms,"
-                  f" max {errs.max():.2f} ms ({matched} of {total} strikes heard)")
+                  f" max {errs.max():.2f} ms ({matched} of {total} strikes heard;"
+                  f" recording clock {slope:+.2f} ms/s)")
         else:
             print(f"onset error: not measured ({len(strikes)} strikes, {len(heard)} onsets heard)")
 

@@ -295,8 +295,8 @@ FluidSoundOutput::FluidSoundOutput(const FluidSoundOptions& options, std::unique
         clock_ = steady_ns;
     if (clock_) {
         // A note must land where no render has been yet: a period ahead of the latest render's
-        // start, and a margin for a render that starts a little late.
-        const int margin = std::max(options.period_frames / 2, sample_rate_ / 100);
+        // start, and as much again for a render that comes late and then catches up with two.
+        const int margin = std::max(options.period_frames, sample_rate_ / 100);
         frame_clock_ = std::make_unique<FrameClock>(sample_rate_, options.period_frames + margin);
     }
     channel_program_.fill(-1);

@@ -150,6 +150,12 @@ std::unique_ptr<PulseStream> PulseStream::open(const char* name, int period_fram
             return nullptr;
         pa_threaded_mainloop_wait(pa.loop);
     }
+    // The server may grant smaller requests than asked for; a period is then what it asks for.
+    if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(pa.stream)) {
+        const auto request = static_cast<int>(granted->minreq / (2 * sizeof(float)));
+        if (request > 0 && request < out->period_)
+            out->period_ = request;
+    }
     return out;
 }
 
@@ -171,8 +177,10 @@ void PulseStream::on_write_thunk(pa_stream*, std::size_t bytes, void* self)
 // On the stream's thread, with its loop locked.
 void PulseStream::write(std::size_t bytes)
 {
-    // Whatever the server asks for is rendered in one go: one wake-up, one render.
-    const int frames = static_cast<int>(bytes / (2 * sizeof(float)));
+    // Whole periods, rendered in one go: the server also asks for a few frames at a time to top its
+    // buffer up, and each of those would be a render and a wake-up of their own. Leaving them for
+    // the next request keeps the buffer at most a period short of full.
+    const int frames = static_cast<int>(bytes / (2 * sizeof(float))) / period_ * period_;
     if (frames <= 0)
         return;
     buffer_.resize(2 * static_cast<std::size_t>(frames));
