@@ -483,6 +483,33 @@ TEST_F(ClockedOutput, SilenceStopsTheSynthesiserAndTheNextStrikeResumesItOnTime)
     EXPECT_GT(out->synthesised_frames(), computed);
 }
 
+TEST(FrameClock, NotesTimedByAGuessBeforeTheFirstRenderAreMovedToWhereTheRealOnePlacesThem)
+{
+    struct Case {
+        const char* what;
+        int64_t guessed_frame; // restart(): the render of this frame is guessed to come...
+        int frames_until;      // ...this many frames after the moment of the restart
+        int64_t first_ms;      // but the first render comes this long after it
+        int64_t first_frame;   // and renders from this frame
+    };
+    const Case cases[] = {
+        {"a stream that starts late", 0, 0, 700, 0},
+        {"a corked stream that asks sooner than guessed", 88200, 2048, 10, 88200},
+        {"a corked stream that asks later than guessed", 88200, 2048, 300, 88200},
+    };
+    for (const Case& c : cases) {
+        plat::FrameClock clock(44100, 4096);
+        const int64_t t0 = 1'000'000'000;
+        clock.restart(c.guessed_frame, t0, c.frames_until);
+        const int64_t played = t0 + 5'000'000; // a note played 5 ms after the restart
+        const int64_t guessed = clock.note_frame(played);
+        const int64_t moved = clock.rendering(c.first_frame, t0 + c.first_ms * 1'000'000);
+        EXPECT_EQ(guessed + moved, clock.note_frame(played)) << c.what;
+        // Later renders in step with the first move nothing more.
+        EXPECT_EQ(clock.rendering(c.first_frame + 2048, t0 + c.first_ms * 1'000'000 + 46'439'909), 0) << c.what;
+    }
+}
+
 // Runs `body` with the process's stderr going to a file, and returns what was written there.
 template <typename Body>
 std::string captured_stderr(Body body)

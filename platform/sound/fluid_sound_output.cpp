@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <string_view>
@@ -126,11 +125,17 @@ private:
 
 } // namespace
 
-void FrameClock::rendering(int64_t frame, int64_t now_ns)
+int64_t FrameClock::rendering(int64_t frame, int64_t now_ns)
 {
-    // A render that starts late (its thread woke late) reads low; the first renders, before the
-    // stream runs steadily, read anything. The median of the latest readings ignores both, moves
-    // with a device clock that drifts from ours, and stays put from one period to the next.
+    const int64_t before = offset_.load(std::memory_order_relaxed);
+    const bool replaces_guess = guessed_;
+    if (guessed_) {
+        next_ = 0; // the guess gives way to the first real reading
+        guessed_ = false;
+    }
+    // A render that starts late (its thread woke late) reads low. The median of the latest
+    // readings ignores it, moves with a device clock that drifts from ours, and stays put from
+    // one period to the next.
     const double now = static_cast<double>(now_ns) * rate_ * 1e-9;
     readings_[next_ % readings_.size()] = frame - static_cast<int64_t>(std::llround(now));
     ++next_;
@@ -139,6 +144,7 @@ void FrameClock::rendering(int64_t frame, int64_t now_ns)
     std::copy_n(readings_.begin(), count, sorted.begin());
     std::nth_element(sorted.begin(), sorted.begin() + count / 2, sorted.begin() + count);
     offset_.store(sorted[count / 2], std::memory_order_relaxed);
+    return replaces_guess ? sorted[0] - before : 0;
 }
 
 void FrameClock::restart(int64_t frame, int64_t now_ns, int frames_until)
@@ -146,6 +152,7 @@ void FrameClock::restart(int64_t frame, int64_t now_ns, int frames_until)
     const double now = static_cast<double>(now_ns) * rate_ * 1e-9;
     readings_[0] = frame - static_cast<int64_t>(std::llround(now)) - frames_until;
     next_ = 1;
+    guessed_ = true;
     offset_.store(readings_[0], std::memory_order_relaxed);
 }
 
@@ -368,9 +375,9 @@ void FluidSoundOutput::post(const Event& event)
     // Events are applied in the order they were posted; a frame earlier than the last one posted
     // (a clock reading that moved back a little) sounds with it rather than before it.
     Event e = event;
+    std::lock_guard lock(events_mutex_);
     e.frame = std::max(e.frame, last_posted_frame_);
     last_posted_frame_ = e.frame;
-    std::lock_guard lock(events_mutex_);
     posted_.push_back(e);
 }
 
@@ -432,10 +439,16 @@ void FluidSoundOutput::render_period(float* left, float* right, int frames)
     const int64_t end = start + frames;
     // The sound server asks for whatever its buffer lacks, so the end of a request, not its start,
     // is where a steady stream stands; a request of one period reads as its start.
-    if (frame_clock_)
-        frame_clock_->rendering(end - period_frames_, clock_());
+    const int64_t moved = frame_clock_ ? frame_clock_->rendering(end - period_frames_, clock_()) : 0;
     {
         std::lock_guard lock(events_mutex_);
+        // Notes played before the first render (at start-up, or as a corked stream woke) were
+        // timed by a guess at when it would come; they keep their latency from the real one.
+        if (moved != 0) {
+            for (Event& e : posted_)
+                e.frame += moved;
+            last_posted_frame_ += moved;
+        }
         auto first_later = std::ranges::find_if(posted_, [&](const Event& e) { return e.frame >= end; });
         due_.assign(posted_.begin(), first_later);
         posted_.erase(posted_.begin(), first_later);

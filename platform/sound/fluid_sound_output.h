@@ -42,8 +42,9 @@ class FrameClock {
 public:
     FrameClock(int sample_rate, int lead_frames) : rate_(sample_rate), lead_(lead_frames) {}
 
-    // A render of the period starting at `frame` begins at `now_ns`.
-    void rendering(int64_t frame, int64_t now_ns);
+    // A render of the period starting at `frame` begins at `now_ns`. Returns how far the first
+    // render after a restart moves frames timed by the restart's guess (0 otherwise).
+    int64_t rendering(int64_t frame, int64_t now_ns);
     // The frame a note played at `now_ns` sounds at.
     int64_t note_frame(int64_t now_ns) const;
     // Rendering resumes after a pause: the render of `frame` is expected `frames_until` frames
@@ -57,6 +58,7 @@ private:
     std::atomic<int64_t> offset_{0}; // frame minus moment, in frames; what the renders agree on
     std::array<int64_t, 15> readings_{};
     std::size_t next_ = 0;
+    bool guessed_ = false; // the only reading is restart()'s guess
 };
 
 class FluidSoundOutput final : public SoundOutput {

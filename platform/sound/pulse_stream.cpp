@@ -139,7 +139,7 @@ std::unique_ptr<PulseStream> PulseStream::open(const char* name, int period_fram
     attr.minreq = period_bytes;
     attr.fragsize = static_cast<uint32_t>(-1);
     if (pa_stream_connect_playback(pa.stream, nullptr, &attr,
-                                   static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED),
+                                   PA_STREAM_ADJUST_LATENCY,
                                    nullptr, nullptr) < 0)
         return nullptr;
     for (;;) {
@@ -165,8 +165,9 @@ void PulseStream::start(Render render, const std::function<void()>& resuming)
 {
     pa_threaded_mainloop_lock(pa_->loop);
     render_ = std::move(render);
+    resuming();
     pa_threaded_mainloop_unlock(pa_->loop);
-    wake(resuming);
+    wake([] {});
 }
 
 void PulseStream::on_write_thunk(pa_stream*, std::size_t bytes, void* self)

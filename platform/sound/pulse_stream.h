@@ -20,8 +20,9 @@ public:
     // is left to sound.
     using Render = std::function<bool(float* stereo, int frames)>;
 
-    // Null when no sound server answers. The stream starts corked: start() gives it its renderer
-    // and runs `resuming` as wake() does.
+    // Null when no sound server answers. The stream plays silence from the start (a server takes
+    // a while to start a stream's first playback, time better spent while the program starts);
+    // start() gives it its renderer and runs `resuming` before the first render.
     static std::unique_ptr<PulseStream> open(const char* name, int period_frames);
     void start(Render render, const std::function<void()>& resuming);
     ~PulseStream();
@@ -48,7 +49,7 @@ private:
     Render render_;
     std::vector<float> buffer_;
     int64_t silent_frames_ = 0; // silence handed over since the last sound
-    std::atomic<bool> corked_{true};
+    std::atomic<bool> corked_{false};
 };
 
 } // namespace plat
