@@ -510,6 +510,26 @@ TEST(FrameClock, NotesTimedByAGuessBeforeTheFirstRenderAreMovedToWhereTheRealOne
     }
 }
 
+// Sets an environment variable for the life of the object, or unsets it for an empty value; the
+// previous value comes back afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        set(value);
+    }
+    ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    void set(const std::string& value) { value.empty() ? unsetenv(name_) : setenv(name_, value.c_str(), 1); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
 // Runs `body` with the process's stderr going to a file, and returns what was written there.
 template <typename Body>
 std::string captured_stderr(Body body)
@@ -535,21 +555,15 @@ TEST(FluidOutputCreate, WithoutAnAudioDeviceNothingIsPrintedWhileTheDriversArePr
     if (FluidSoundOutput::find_system_soundfont().empty())
         GTEST_SKIP() << "no soundfont";
     // No sound server to reach, and ALSA told there are no cards: every driver fails.
-    const char* server = std::getenv("PULSE_SERVER");
-    const std::string saved_server = server ? server : "";
-    setenv("PULSE_SERVER", "unix:/nonexistent/aerolune-test-socket", 1);
     const auto empty = std::filesystem::temp_directory_path() / "aerolune-no-cards.conf";
     std::ofstream(empty) << "\n";
-    setenv("ALSA_CONFIG_PATH", empty.c_str(), 1);
-
     FluidSoundOutput::Made made;
-    const std::string printed = captured_stderr([&] { made = FluidSoundOutput::create(); });
-
-    unsetenv("ALSA_CONFIG_PATH");
-    if (server)
-        setenv("PULSE_SERVER", saved_server.c_str(), 1);
-    else
-        unsetenv("PULSE_SERVER");
+    std::string printed;
+    {
+        ScopedEnv server("PULSE_SERVER", "unix:/nonexistent/aerolune-test-socket");
+        ScopedEnv alsa("ALSA_CONFIG_PATH", empty.string());
+        printed = captured_stderr([&] { made = FluidSoundOutput::create(); });
+    }
     std::filesystem::remove(empty);
     if (made.output)
         GTEST_SKIP() << "an audio device was found after all";
@@ -559,6 +573,8 @@ TEST(FluidOutputCreate, WithoutAnAudioDeviceNothingIsPrintedWhileTheDriversArePr
 
 TEST(FluidOutputSoundfont, TheXdgDataFoldersAreSearchedBeforeTheFixedPaths)
 {
+    ScopedEnv data_home("XDG_DATA_HOME", "");
+    ScopedEnv data_dirs("XDG_DATA_DIRS", "");
     const auto root = std::filesystem::temp_directory_path() / "aerolune-xdg-test";
     std::filesystem::remove_all(root);
     struct Case {
@@ -582,16 +598,14 @@ TEST(FluidOutputSoundfont, TheXdgDataFoldersAreSearchedBeforeTheFixedPaths)
         const auto placed = root / c.placed;
         std::filesystem::create_directories(placed.parent_path());
         std::ofstream(placed) << "RIFF";
-        c.data_home.empty() ? unsetenv("XDG_DATA_HOME") : setenv("XDG_DATA_HOME", c.data_home.c_str(), 1);
-        c.data_dirs.empty() ? unsetenv("XDG_DATA_DIRS") : setenv("XDG_DATA_DIRS", c.data_dirs.c_str(), 1);
+        data_home.set(c.data_home);
+        data_dirs.set(c.data_dirs);
 
         EXPECT_EQ(FluidSoundOutput::find_system_soundfont(), (root / c.found).string()) << c.what;
         for (const std::string& path : FluidSoundOutput::soundfont_candidates())
             EXPECT_EQ(path.front(), '/') << c.what << ": " << path;
     }
     EXPECT_FALSE(std::filesystem::exists("pwned"));
-    unsetenv("XDG_DATA_HOME");
-    unsetenv("XDG_DATA_DIRS");
     std::filesystem::remove_all(root);
 }
 
