@@ -6,7 +6,7 @@
 # note player (onset_bench) and compares the onsets heard with the moments they were played:
 # onset error p50/p99.
 #
-# usage: live_bench.sh [--wind 42..110] [--volume 30..100] [--paused] [--seconds N] [--warmup N]
+# usage: live_bench.sh [--wind 42..110] [--volume 30..120] [--paused] [--seconds N] [--warmup N]
 #                      [--onset-seconds N (0: skip)] [--out DIR] [--build DIR]
 # Run it from the build folder's bench/ (it finds the program beside it) or pass --build.
 # Needs Xvfb, xdotool, pulseaudio, pulseaudio-utils (parecord, pactl) and python3 with numpy.
