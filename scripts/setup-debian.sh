@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Aerolune needs on Debian, if it is missing.
 set -euo pipefail
-packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libfluidsynth-dev
+packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libfluidsynth-dev libpulse-dev
           fluid-soundfont-gm libgtest-dev libbenchmark-dev fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do

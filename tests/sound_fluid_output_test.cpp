@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -17,6 +23,25 @@ using plat::FluidSoundOptions;
 // General MIDI programs counted from 1, as the model names them.
 constexpr int church_organ = 20;
 constexpr int flute = 74;
+constexpr int woodblock = 116;
+// The chime types the editor offers, as General MIDI programs.
+constexpr int chime_types[] = {12, 9, 113, 99, 15, 11, 10, 14, 13};
+
+double dbfs(float amplitude)
+{
+    return 20.0 * std::log10(static_cast<double>(amplitude));
+}
+
+// The first frame from `from` on where either channel rises above -120 dBFS. (Running, the
+// synthesiser's reverb never gives exact zeros: it keeps a tiny offset against denormals.)
+std::optional<int64_t> first_sound(const std::vector<float>& stereo, int64_t from = 0)
+{
+    for (auto i = static_cast<std::size_t>(2 * from); i < stereo.size(); ++i) {
+        if (std::fabs(stereo[i]) > 1e-6f)
+            return static_cast<int64_t>(i / 2);
+    }
+    return std::nullopt;
+}
 
 double hz_of(double midi_note)
 {
@@ -167,7 +192,10 @@ TEST_F(FluidOutput, AStrikeAtAnotherFractionOfTheKeyDoesNotBendARingingNote)
         play(flute, c.ringing, 0, t + 2500);
         out->render_until(t + 4000);
 
-        EXPECT_NEAR(1200.0 * std::log2(heard / alone), 0.0, 1.0)
+        // A bend would be the later note's whole fraction away (up to 58 cents here). Two cents
+        // leave room for what the synthesiser's state does to a note that starts after it has
+        // rested in silence (about 1.6 cents on the last case), far below what an ear hears.
+        EXPECT_NEAR(1200.0 * std::log2(heard / alone), 0.0, 2.0)
             << "ringing " << c.ringing << ", later " << c.later;
     }
 }
@@ -298,6 +326,287 @@ TEST(FluidOutputLimits, NotesThatNeverEndAreReleasedSoVoicesStayBounded)
     out.render_until(t + limits.max_age_ms + 3000);
     EXPECT_EQ(out.sounding_notes(), 0u);
     EXPECT_EQ(out.active_voices(), 0);
+}
+
+TEST(FluidOutputLoudness, TheLoudestChimeStruckAtFullVelocityPeaksBetweenMinus6AndMinus3Dbfs)
+{
+    auto made = FluidSoundOutput::create(FluidSoundOptions{.realtime = false});
+    if (!made.output)
+        GTEST_SKIP() << made.reason;
+    auto& out = *made.output;
+    const int player = out.open_player();
+    float loudest = 0.0f;
+    int64_t t = 0;
+    for (int type : chime_types) {
+        float type_peak = 0.0f;
+        for (int key = 36; key <= 96; key += 4) {
+            out.play_note(player, type, key, 127, t);
+            out.render_until(t + 1500);
+            out.play_note(player, type, key, 0, t + 1500);
+            out.render_until(t + 4000);
+            t += 4000;
+            for (float s : out.take_samples())
+                type_peak = std::max(type_peak, std::fabs(s));
+        }
+        std::printf("chime type %d peaks at %.1f dBFS\n", type, dbfs(type_peak));
+        loudest = std::max(loudest, type_peak);
+    }
+    EXPECT_GE(dbfs(loudest), -6.0);
+    EXPECT_LE(dbfs(loudest), -3.0);
+}
+
+TEST(FluidOutputLoudness, APileUpOfFullVelocityStrikesIsHeldUnderFullScale)
+{
+    auto made = FluidSoundOutput::create(FluidSoundOptions{.realtime = false});
+    if (!made.output)
+        GTEST_SKIP() << made.reason;
+    auto& out = *made.output;
+    const int player = out.open_player();
+    // Every chime type on a chord of keys at once, three times over: far louder than any gust.
+    for (int64_t t = 0; t < 300; t += 100) {
+        for (int type : chime_types) {
+            for (int key : {55, 64, 72})
+                out.play_note(player, type, key, 127, t);
+        }
+    }
+    out.render_until(4000);
+    EXPECT_LE(out.peak_amplitude(), FluidSoundOutput::ceiling + 1e-6f);
+    EXPECT_GT(out.peak_amplitude(), FluidSoundOutput::ceiling * 0.9f); // turned down, not muted
+}
+
+// Live, a note is placed by the moment it was played, at a constant latency, inside a period the
+// driver renders later. Here a fake clock stands for that moment, and render() for the driver.
+class ClockedOutput : public ::testing::Test {
+protected:
+    static constexpr int period = 4096;
+
+    void SetUp() override
+    {
+        auto made = FluidSoundOutput::create(FluidSoundOptions{
+            .realtime = false, .period_frames = period, .clock = [this] { return now_ns; }});
+        if (!made.output)
+            GTEST_SKIP() << made.reason;
+        out = std::move(made.output);
+        player = out->open_player();
+    }
+
+    // One driver period: rendered at the current moment, and the clock moves on by its length.
+    void render_period()
+    {
+        out->render(period);
+        now_ns += int64_t(period) * 1'000'000'000 / out->sample_rate();
+    }
+    void advance_ms(double ms) { now_ns += static_cast<int64_t>(ms * 1e6); }
+    // The frame that sounds at the current moment, as the renders so far place it.
+    double frame_now() const
+    {
+        return static_cast<double>(now_ns - start_ns) * out->sample_rate() * 1e-9;
+    }
+    void strike(int key) { out->play_note(player, woodblock, key, 120, now_ns / 1'000'000); }
+    // FluidSynth takes a note-on at the start of its next 64-frame block (1.5 ms), never before
+    // the frame asked for.
+    static bool within_a_block(int64_t heard, double due)
+    {
+        return static_cast<double>(heard) >= due - 1.0 && static_cast<double>(heard) < due + 64.0;
+    }
+
+    int64_t start_ns = 5'000'000'000; // any moment: the clock is not the frame count
+    int64_t now_ns = start_ns;
+    std::unique_ptr<FluidSoundOutput> out;
+    int player = 0;
+};
+
+TEST_F(ClockedOutput, NotesPlayedBetweenTwoPeriodsStartAtTheirOwnFrameAConstantLatencyLater)
+{
+    for (int i = 0; i < 20; ++i)
+        render_period();
+    const double latency_frames = out->latency_ms() * out->sample_rate() / 1000.0;
+    ASSERT_GE(latency_frames, period); // a note always lands in a period not yet rendered
+
+    struct Strike {
+        double after_render_ms; // since the start of the latest period's render
+        int key;
+    };
+    // Two strikes inside one period, then one early and one late in later periods: a renderer that
+    // starts each note at the period it falls into would start the first two together.
+    const Strike strikes[] = {{1.0, 60}, {41.0, 67}, {5.0, 72}, {80.0, 64}};
+    for (const Strike& s : strikes) {
+        const int64_t rendered = out->rendered_frames();
+        advance_ms(s.after_render_ms);
+        const double expected = frame_now() + latency_frames;
+        strike(s.key);
+        advance_ms(-s.after_render_ms);
+        for (int i = 0; i < 3; ++i)
+            render_period();
+        const auto heard = first_sound(out->samples(), rendered);
+        ASSERT_TRUE(heard) << "key " << s.key;
+        EXPECT_TRUE(within_a_block(*heard, expected)) << "key " << s.key << " heard at frame " << *heard
+                                                      << ", due at " << expected;
+        for (int i = 0; i < 40; ++i) // let it die away before the next one
+            render_period();
+    }
+}
+
+TEST_F(ClockedOutput, SilenceStopsTheSynthesiserAndTheNextStrikeResumesItOnTime)
+{
+    for (int i = 0; i < 4; ++i)
+        render_period();
+    EXPECT_EQ(out->synthesised_frames(), 0); // nothing played yet: nothing computed
+
+    strike(60);
+    for (int i = 0; i < 3; ++i)
+        render_period();
+    EXPECT_GT(out->synthesised_frames(), 0);
+    EXPECT_GT(out->active_voices(), 0);
+
+    // The woodblock and its reverb die away within seconds; from then on nothing is computed.
+    for (int i = 0; i < 200; ++i)
+        render_period();
+    const int64_t computed = out->synthesised_frames();
+    for (int i = 0; i < 50; ++i)
+        render_period();
+    EXPECT_EQ(out->synthesised_frames(), computed);
+    const int64_t silent_from = out->rendered_frames() - 50 * period;
+    EXPECT_FALSE(first_sound(out->samples(), silent_from));
+
+    // The next strike sounds at its frame, as if the synthesiser had never stopped.
+    const int64_t rendered = out->rendered_frames();
+    advance_ms(30);
+    const double expected = frame_now() + out->latency_ms() * out->sample_rate() / 1000.0;
+    strike(64);
+    advance_ms(-30);
+    for (int i = 0; i < 3; ++i)
+        render_period();
+    const auto heard = first_sound(out->samples(), rendered);
+    ASSERT_TRUE(heard);
+    EXPECT_TRUE(within_a_block(*heard, expected)) << "heard at frame " << *heard << ", due at " << expected;
+    EXPECT_GT(out->synthesised_frames(), computed);
+}
+
+TEST(FrameClock, NotesTimedByAGuessBeforeTheFirstRenderAreMovedToWhereTheRealOnePlacesThem)
+{
+    struct Case {
+        const char* what;
+        int64_t guessed_frame; // restart(): the render of this frame is guessed to come...
+        int frames_until;      // ...this many frames after the moment of the restart
+        int64_t first_ms;      // but the first render comes this long after it
+        int64_t first_frame;   // and renders from this frame
+    };
+    const Case cases[] = {
+        {"a stream that starts late", 0, 0, 700, 0},
+        {"a corked stream that asks sooner than guessed", 88200, 2048, 10, 88200},
+        {"a corked stream that asks later than guessed", 88200, 2048, 300, 88200},
+    };
+    for (const Case& c : cases) {
+        plat::FrameClock clock(44100, 4096);
+        const int64_t t0 = 1'000'000'000;
+        clock.restart(c.guessed_frame, t0, c.frames_until);
+        const int64_t played = t0 + 5'000'000; // a note played 5 ms after the restart
+        const int64_t guessed = clock.note_frame(played);
+        const int64_t moved = clock.rendering(c.first_frame, t0 + c.first_ms * 1'000'000);
+        EXPECT_EQ(guessed + moved, clock.note_frame(played)) << c.what;
+        // Later renders in step with the first move nothing more.
+        EXPECT_EQ(clock.rendering(c.first_frame + 2048, t0 + c.first_ms * 1'000'000 + 46'439'909), 0) << c.what;
+    }
+}
+
+// Sets an environment variable for the life of the object, or unsets it for an empty value; the
+// previous value comes back afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        set(value);
+    }
+    ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    void set(const std::string& value) { value.empty() ? unsetenv(name_) : setenv(name_, value.c_str(), 1); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Runs `body` with the process's stderr going to a file, and returns what was written there.
+template <typename Body>
+std::string captured_stderr(Body body)
+{
+    const auto path = std::filesystem::temp_directory_path() / "aerolune-sound-stderr.txt";
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int file = open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+    dup2(file, 2);
+    close(file);
+    body();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    return text;
+}
+
+TEST(FluidOutputCreate, WithoutAnAudioDeviceNothingIsPrintedWhileTheDriversAreProbed)
+{
+    if (FluidSoundOutput::find_system_soundfont().empty())
+        GTEST_SKIP() << "no soundfont";
+    // No sound server to reach, and ALSA told there are no cards: every driver fails.
+    const auto empty = std::filesystem::temp_directory_path() / "aerolune-no-cards.conf";
+    std::ofstream(empty) << "\n";
+    FluidSoundOutput::Made made;
+    std::string printed;
+    {
+        ScopedEnv server("PULSE_SERVER", "unix:/nonexistent/aerolune-test-socket");
+        ScopedEnv alsa("ALSA_CONFIG_PATH", empty.string());
+        printed = captured_stderr([&] { made = FluidSoundOutput::create(); });
+    }
+    std::filesystem::remove(empty);
+    if (made.output)
+        GTEST_SKIP() << "an audio device was found after all";
+    EXPECT_EQ(made.reason, "no audio device");
+    EXPECT_EQ(printed, ""); // the program's own line is the only one the user sees
+}
+
+TEST(FluidOutputSoundfont, TheXdgDataFoldersAreSearchedBeforeTheFixedPaths)
+{
+    ScopedEnv data_home("XDG_DATA_HOME", "");
+    ScopedEnv data_dirs("XDG_DATA_DIRS", "");
+    const auto root = std::filesystem::temp_directory_path() / "aerolune-xdg-test";
+    std::filesystem::remove_all(root);
+    struct Case {
+        const char* what;
+        std::string data_home; // empty: unset
+        std::string data_dirs; // empty: unset
+        std::string placed;    // a soundfont file made here, relative to root
+        std::string found;     // what find_system_soundfont() answers, relative to root
+    };
+    const std::string odd = "odd $(touch pwned); `x` 'q'";
+    const Case cases[] = {
+        {"user's sounds/sf2", (root / "home").string(), "", "home/sounds/sf2/FluidR3_GM.sf2",
+         "home/sounds/sf2/FluidR3_GM.sf2"},
+        {"a system dir's soundfonts, second in the list", "", "relative/dir:" + (root / "a").string() + ":" +
+         (root / "b").string(), "b/soundfonts/default.sf2", "b/soundfonts/default.sf2"},
+        {"a folder name full of shell characters is only a path", (root / odd).string(), "",
+         odd + "/soundfonts/default-GM.sf2", odd + "/soundfonts/default-GM.sf2"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(root);
+        const auto placed = root / c.placed;
+        std::filesystem::create_directories(placed.parent_path());
+        std::ofstream(placed) << "RIFF";
+        data_home.set(c.data_home);
+        data_dirs.set(c.data_dirs);
+
+        EXPECT_EQ(FluidSoundOutput::find_system_soundfont(), (root / c.found).string()) << c.what;
+        for (const std::string& path : FluidSoundOutput::soundfont_candidates())
+            EXPECT_EQ(path.front(), '/') << c.what << ": " << path;
+    }
+    EXPECT_FALSE(std::filesystem::exists("pwned"));
+    std::filesystem::remove_all(root);
 }
 
 } // namespace

@@ -1,18 +1,28 @@
 #include "platform/sound/fluid_sound_output.h"
 
+#include <dlfcn.h>
 #include <fluidsynth.h>
+
+#include "platform/sound/pulse_stream.h"
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <string_view>
 
 namespace plat {
 
 namespace {
 
-// Where Linux distributions install a General MIDI soundfont, best first.
+// Where Linux distributions install a General MIDI soundfont, best first: the folder inside a data
+// directory, and the file names in it.
+constexpr const char* soundfont_folders[] = {"sounds/sf2", "soundfonts"};
+constexpr const char* soundfont_names[] = {"FluidR3_GM.sf2", "default-GM.sf2", "default.sf2"};
+// Looked at after the data directories, as they were before XDG existed.
 constexpr const char* system_soundfonts[] = {
     "/usr/share/sounds/sf2/FluidR3_GM.sf2",
     "/usr/share/sounds/sf2/default-GM.sf2",
@@ -20,13 +30,51 @@ constexpr const char* system_soundfonts[] = {
     "/usr/share/soundfonts/FluidR3_GM.sf2",
 };
 
+// A path taken from the environment is only ever a folder to look in: an absolute one, as the XDG
+// rules ask (a relative one would depend on the folder the program was started from).
+std::vector<std::string> xdg_data_dirs()
+{
+    std::vector<std::string> dirs;
+    auto add = [&](std::string_view dir) {
+        if (!dir.empty() && dir.front() == '/' && std::ranges::find(dirs, dir) == dirs.end())
+            dirs.emplace_back(dir);
+    };
+    const char* home = std::getenv("XDG_DATA_HOME");
+    if (home && *home)
+        add(home);
+    else if (const char* user = std::getenv("HOME"); user && *user == '/')
+        add(std::string(user) + "/.local/share");
+    const char* system = std::getenv("XDG_DATA_DIRS");
+    std::string_view list = system && *system ? system : "/usr/local/share/:/usr/share/";
+    while (!list.empty()) {
+        const auto colon = list.find(':');
+        add(list.substr(0, colon));
+        list = colon == std::string_view::npos ? std::string_view{} : list.substr(colon + 1);
+    }
+    return dirs;
+}
+
 // Fractional pitches are tuned on this one key-tuning table, shared by every channel. It stays
-// equal-tempered except for the instant of a fractional note-on (see strike()).
+// equal-tempered except for the instant of a fractional note-on (see apply()).
 constexpr int tuning_bank = 0;
 constexpr int tuning_program = 0;
 
-// Rendering in blocks of this many frames is where voices are counted and old notes expire.
+// Offline, render_until() renders in periods of this many frames.
 constexpr int render_block = 512;
+
+// A rendered period this quiet, with no voice left, is the end of the last reverb tail: from here
+// on the synthesiser is not run until the next note.
+constexpr float silence = 1e-6f;
+
+// The limiter lets its gain back up to 1 over about this long once a loud peak has passed.
+constexpr double limiter_release_s = 0.25;
+
+int64_t steady_ns()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // FluidSynth reports every failed probe on stderr; the caller prints the one reason that matters.
 class QuietFluidLog {
@@ -49,40 +97,94 @@ private:
     std::array<fluid_log_function_t, levels.size()> previous_{};
 };
 
-fluid_audio_driver_t* open_audio_driver(fluid_settings_t* settings, fluid_synth_t* synth)
-{
-    char built_in[64] = {};
-    fluid_settings_copystr(settings, "audio.driver", built_in, sizeof built_in);
-    std::vector<std::string> tried;
-    for (std::string name : {std::string("pulseaudio"), std::string("alsa"), std::string(built_in)}) {
-        // "file" is no device: it would write a WAV file into the working folder.
-        if (name.empty() || name == "file" || std::ranges::find(tried, name) != tried.end())
-            continue;
-        tried.push_back(name);
-        if (fluid_settings_setstr(settings, "audio.driver", name.c_str()) != FLUID_OK)
-            continue;
-        if (auto* driver = new_fluid_audio_driver(settings, synth))
-            return driver;
+// ALSA prints its own error for every device it cannot open ("ALSA lib ... cannot find card '0'")
+// while FluidSynth probes it; the caller prints the one reason that matters. libasound is loaded
+// with FluidSynth, so its handler is set through the loader rather than by linking it again.
+class QuietAlsaLog {
+public:
+    QuietAlsaLog()
+    {
+        set_ = reinterpret_cast<SetHandler>(dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler"));
+        if (set_)
+            set_(&ignore);
     }
-    return nullptr;
-}
+    ~QuietAlsaLog()
+    {
+        if (set_)
+            set_(nullptr); // ALSA's own handler again
+    }
+    QuietAlsaLog(const QuietAlsaLog&) = delete;
+    QuietAlsaLog& operator=(const QuietAlsaLog&) = delete;
+
+private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    static void ignore(const char*, int, const char*, int, const char*, ...) {}
+    SetHandler set_ = nullptr;
+};
 
 } // namespace
+
+int64_t FrameClock::rendering(int64_t frame, int64_t now_ns)
+{
+    const int64_t before = offset_.load(std::memory_order_relaxed);
+    const bool replaces_guess = guessed_;
+    if (guessed_) {
+        next_ = 0; // the guess gives way to the first real reading
+        guessed_ = false;
+    }
+    // A render that starts late (its thread woke late) reads low. The median of the latest
+    // readings ignores it, moves with a device clock that drifts from ours, and stays put from
+    // one period to the next.
+    const double now = static_cast<double>(now_ns) * rate_ * 1e-9;
+    readings_[next_ % readings_.size()] = frame - static_cast<int64_t>(std::llround(now));
+    ++next_;
+    const std::size_t count = std::min<std::size_t>(next_, readings_.size());
+    std::array<int64_t, 15> sorted{};
+    std::copy_n(readings_.begin(), count, sorted.begin());
+    std::nth_element(sorted.begin(), sorted.begin() + count / 2, sorted.begin() + count);
+    offset_.store(sorted[count / 2], std::memory_order_relaxed);
+    return replaces_guess ? sorted[0] - before : 0;
+}
+
+void FrameClock::restart(int64_t frame, int64_t now_ns, int frames_until)
+{
+    const double now = static_cast<double>(now_ns) * rate_ * 1e-9;
+    readings_[0] = frame - static_cast<int64_t>(std::llround(now)) - frames_until;
+    next_ = 1;
+    guessed_ = true;
+    offset_.store(readings_[0], std::memory_order_relaxed);
+}
+
+int64_t FrameClock::note_frame(int64_t now_ns) const
+{
+    const double now = static_cast<double>(now_ns) * rate_ * 1e-9;
+    return offset_.load(std::memory_order_relaxed) + static_cast<int64_t>(std::llround(now)) + lead_;
+}
 
 struct FluidSoundOutput::Synth {
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
-    fluid_audio_driver_t* driver = nullptr;
+    std::unique_ptr<PulseStream> stream; // on the sound server
+    fluid_audio_driver_t* driver = nullptr; // or FluidSynth's own driver (ALSA)
     int font = FLUID_FAILED;
+
+    bool live() const { return stream || driver; }
+    void stop()
+    {
+        // The stream's or the driver's thread renders the synth, so they go first.
+        stream.reset();
+        if (driver)
+            delete_fluid_audio_driver(driver);
+        driver = nullptr;
+    }
 
     Synth() = default;
     Synth(const Synth&) = delete;
     Synth& operator=(const Synth&) = delete;
     ~Synth()
     {
-        // The driver's thread renders the synth, so it goes first.
-        if (driver)
-            delete_fluid_audio_driver(driver);
+        stop();
         if (synth)
             delete_fluid_synth(synth);
         if (settings)
@@ -90,10 +192,26 @@ struct FluidSoundOutput::Synth {
     }
 };
 
+std::vector<std::string> FluidSoundOutput::soundfont_candidates()
+{
+    std::vector<std::string> paths;
+    for (const std::string& dir : xdg_data_dirs()) {
+        for (const char* folder : soundfont_folders) {
+            for (const char* name : soundfont_names)
+                paths.push_back((std::filesystem::path(dir) / folder / name).string());
+        }
+    }
+    for (const char* path : system_soundfonts) {
+        if (std::ranges::find(paths, path) == paths.end())
+            paths.emplace_back(path);
+    }
+    return paths;
+}
+
 std::string FluidSoundOutput::find_system_soundfont()
 {
     std::error_code error;
-    for (const char* path : system_soundfonts) {
+    for (const std::string& path : soundfont_candidates()) {
         if (std::filesystem::is_regular_file(path, error))
             return path;
     }
@@ -112,14 +230,23 @@ FluidSoundOutput::Made FluidSoundOutput::create(const FluidSoundOptions& options
 
     QuietFluidLog quiet;
     auto synth = std::make_unique<Synth>();
+    // The sound server first: its output's rate is the rate to synthesise at.
+    if (options.realtime)
+        synth->stream = PulseStream::open("Aerolune", options.period_frames);
     synth->settings = new_fluid_settings();
     if (!synth->settings)
         return {nullptr, "no synthesiser"};
-    fluid_settings_setnum(synth->settings, "synth.sample-rate", options.sample_rate);
+    const int rate = options.sample_rate > 0 ? options.sample_rate
+                     : synth->stream         ? synth->stream->sample_rate()
+                                             : 44100;
+    fluid_settings_setnum(synth->settings, "synth.sample-rate", rate);
     // Samples are read from the soundfont only for the instruments actually played, so a 140 MB
     // soundfont costs a few megabytes.
     fluid_settings_setint(synth->settings, "synth.dynamic-sample-loading", 1);
     fluid_settings_setint(synth->settings, "synth.polyphony", options.polyphony);
+    fluid_settings_setnum(synth->settings, "synth.gain", gain);
+    fluid_settings_setint(synth->settings, "audio.period-size", options.period_frames);
+    fluid_settings_setint(synth->settings, "audio.periods", 2);
     synth->synth = new_fluid_synth(synth->settings);
     if (!synth->synth)
         return {nullptr, "no synthesiser"};
@@ -129,8 +256,31 @@ FluidSoundOutput::Made FluidSoundOutput::create(const FluidSoundOptions& options
         return {nullptr, "no soundfont"};
 
     std::unique_ptr<FluidSoundOutput> output(new FluidSoundOutput(options, std::move(synth)));
-    if (options.realtime) {
-        output->synth_->driver = open_audio_driver(output->synth_->settings, output->synth_->synth);
+    if (PulseStream* stream = output->synth_->stream.get()) {
+        FluidSoundOutput* self = output.get();
+        // Notes may come before the first render: the clock starts from a render expected now.
+        stream->start([self](float* stereo, int frames) { return self->render_interleaved(stereo, frames); },
+                      [self] { self->frame_clock_->restart(0, self->clock_(), 0); });
+    } else if (options.realtime) {
+        fluid_settings_t* settings = output->synth_->settings;
+        char built_in[64] = {};
+        fluid_settings_copystr(settings, "audio.driver", built_in, sizeof built_in);
+        std::vector<std::string> tried;
+        QuietAlsaLog quiet_alsa;
+        for (std::string name : {std::string("alsa"), std::string(built_in)}) {
+            // "file" is no device: it would write a WAV file into the working folder. The sound
+            // server has been tried already.
+            if (name.empty() || name == "file" || name == "pulseaudio"
+                || std::ranges::find(tried, name) != tried.end())
+                continue;
+            tried.push_back(name);
+            if (fluid_settings_setstr(settings, "audio.driver", name.c_str()) != FLUID_OK)
+                continue;
+            output->synth_->driver =
+                new_fluid_audio_driver2(settings, &FluidSoundOutput::driver_callback, output.get());
+            if (output->synth_->driver)
+                break;
+        }
         if (!output->synth_->driver)
             return {nullptr, "no audio device"};
     }
@@ -140,13 +290,25 @@ FluidSoundOutput::Made FluidSoundOutput::create(const FluidSoundOptions& options
 FluidSoundOutput::FluidSoundOutput(const FluidSoundOptions& options, std::unique_ptr<Synth> synth)
     : synth_(std::move(synth))
     , keep_audio_(options.keep_audio)
+    , clock_(options.clock)
     , ledger_(options.limits)
 {
     // FluidSynth keeps the rate within what it supports; the clock must follow the rate it uses.
-    double rate = options.sample_rate;
+    double rate = 44100;
     fluid_settings_getnum(synth_->settings, "synth.sample-rate", &rate);
     sample_rate_ = static_cast<int>(rate);
+    period_frames_ = options.period_frames;
+    if (options.realtime && !clock_)
+        clock_ = steady_ns;
+    if (clock_) {
+        // A note must land where no render has been yet: a period ahead of the latest render's
+        // start, and as much again for a render that comes late and then catches up with two.
+        const int margin = std::max(options.period_frames, sample_rate_ / 100);
+        frame_clock_ = std::make_unique<FrameClock>(sample_rate_, options.period_frames + margin);
+    }
     channel_program_.fill(-1);
+    posted_.reserve(256);
+    due_.reserve(256);
     fluid_synth_activate_key_tuning(synth_->synth, tuning_bank, tuning_program, "Aerolune", nullptr, 0);
     for (int channel = 0; channel < NoteLedger::channel_count; ++channel) {
         if (channel != NoteLedger::drum_channel)
@@ -154,7 +316,12 @@ FluidSoundOutput::FluidSoundOutput(const FluidSoundOptions& options, std::unique
     }
 }
 
-FluidSoundOutput::~FluidSoundOutput() = default;
+FluidSoundOutput::~FluidSoundOutput()
+{
+    // The stream's or driver's thread renders into this object's members, so it stops before any
+    // of them go.
+    synth_->stop();
+}
 
 int FluidSoundOutput::open_player()
 {
@@ -170,7 +337,13 @@ void FluidSoundOutput::close_player(int)
 void FluidSoundOutput::play_note(int player, int instrument, int pitch, int velocity, int64_t at_ms)
 {
     render_until(at_ms);
-    expire(at_ms);
+    if (synth_->stream) {
+        // A corked stream resumes by playing what it holds (silence) and asks for the next
+        // period about one period from now.
+        synth_->stream->wake([&] { frame_clock_->restart(rendered_frames_, clock_(), period_frames_); });
+    }
+    const int64_t frame = frame_clock_ ? frame_clock_->note_frame(clock_()) : frame_of(at_ms);
+    expire(at_ms, frame);
 
     if (instrument < 1 || instrument > 128)
         return;
@@ -179,7 +352,7 @@ void FluidSoundOutput::play_note(int player, int instrument, int pitch, int velo
         return;
 
     if (velocity <= 0) {
-        release(ledger_.end(player, instrument, *resolved));
+        release(ledger_.end(player, instrument, *resolved), frame);
         return;
     }
     if (!program_available(instrument - 1))
@@ -187,37 +360,196 @@ void FluidSoundOutput::play_note(int player, int instrument, int pitch, int velo
 
     std::vector<VoiceSlot> released;
     VoiceSlot slot = ledger_.start(player, instrument, *resolved, at_ms, released);
-    release(released);
-    set_program(slot.channel, instrument - 1);
-    strike(slot, *resolved, std::min(velocity, 127));
+    release(released, frame);
+    set_program(slot.channel, instrument - 1, frame);
+    strike(slot, *resolved, std::min(velocity, 127), frame);
+}
+
+int64_t FluidSoundOutput::frame_of(int64_t at_ms) const
+{
+    return at_ms * sample_rate_ / 1000;
+}
+
+void FluidSoundOutput::post(const Event& event)
+{
+    // Events are applied in the order they were posted; a frame earlier than the last one posted
+    // (a clock reading that moved back a little) sounds with it rather than before it.
+    Event e = event;
+    std::lock_guard lock(events_mutex_);
+    e.frame = std::max(e.frame, last_posted_frame_);
+    last_posted_frame_ = e.frame;
+    posted_.push_back(e);
 }
 
 void FluidSoundOutput::render_until(int64_t ms)
 {
-    if (synth_->driver || ms <= 0)
+    if (synth_->live() || clock_ || ms <= 0)
         return;
-    const int64_t target = ms * sample_rate_ / 1000;
-    while (rendered_frames_ < target) {
-        const int frames = static_cast<int>(std::min<int64_t>(render_block, target - rendered_frames_));
-        float* out;
-        if (keep_audio_) {
-            std::size_t at = samples_.size();
-            samples_.resize(at + 2 * static_cast<std::size_t>(frames));
-            out = samples_.data() + at;
-        } else {
-            scratch_.resize(2 * static_cast<std::size_t>(frames));
-            out = scratch_.data();
-        }
-        fluid_synth_write_float(synth_->synth, frames, out, 0, 2, out, 1, 2);
-        for (int i = 0; i < 2 * frames; ++i)
-            peak_amplitude_ = std::max(peak_amplitude_, std::fabs(out[i]));
+    const int64_t target = frame_of(ms);
+    while (rendered_frames_ < target)
+        render(static_cast<int>(std::min<int64_t>(render_block, target - rendered_frames_)));
+}
 
-        rendered_frames_ += frames;
+void FluidSoundOutput::render(int frames)
+{
+    if (synth_->live() || frames <= 0)
+        return;
+    left_.resize(static_cast<std::size_t>(frames));
+    right_.resize(static_cast<std::size_t>(frames));
+    render_period(left_.data(), right_.data(), frames);
+    if (keep_audio_) {
+        const std::size_t at = samples_.size();
+        samples_.resize(at + 2 * static_cast<std::size_t>(frames));
+        for (int i = 0; i < frames; ++i) {
+            samples_[at + 2 * static_cast<std::size_t>(i)] = left_[static_cast<std::size_t>(i)];
+            samples_[at + 2 * static_cast<std::size_t>(i) + 1] = right_[static_cast<std::size_t>(i)];
+        }
+    }
+    expire(rendered_ms(), rendered_frames_);
+}
+
+int FluidSoundOutput::driver_callback(void* self, int len, int, float*[], int nout, float* out[])
+{
+    if (nout < 2)
+        return FLUID_FAILED;
+    static_cast<FluidSoundOutput*>(self)->render_period(out[0], out[1], len);
+    return FLUID_OK;
+}
+
+bool FluidSoundOutput::render_interleaved(float* stereo, int frames)
+{
+    left_.resize(static_cast<std::size_t>(frames));
+    right_.resize(static_cast<std::size_t>(frames));
+    render_period(left_.data(), right_.data(), frames);
+    for (int i = 0; i < frames; ++i) {
+        stereo[2 * i] = left_[static_cast<std::size_t>(i)];
+        stereo[2 * i + 1] = right_[static_cast<std::size_t>(i)];
+    }
+    if (!idle_)
+        return false;
+    std::lock_guard lock(events_mutex_);
+    return posted_.empty();
+}
+
+// One period of sound, from the frame the last one ended at. Each event due in it is applied at
+// its own frame: the synthesiser renders up to there, takes the event, and renders on.
+void FluidSoundOutput::render_period(float* left, float* right, int frames)
+{
+    const int64_t start = rendered_frames_;
+    const int64_t end = start + frames;
+    // The sound server asks for whatever its buffer lacks, so the end of a request, not its start,
+    // is where a steady stream stands; a request of one period reads as its start.
+    const int64_t moved = frame_clock_ ? frame_clock_->rendering(end - period_frames_, clock_()) : 0;
+    {
+        std::lock_guard lock(events_mutex_);
+        // Notes played before the first render (at start-up, or as a corked stream woke) were
+        // timed by a guess at when it would come; they keep their latency from the real one.
+        if (moved != 0) {
+            for (Event& e : posted_)
+                e.frame += moved;
+            last_posted_frame_ += moved;
+        }
+        auto first_later = std::ranges::find_if(posted_, [&](const Event& e) { return e.frame >= end; });
+        due_.assign(posted_.begin(), first_later);
+        posted_.erase(posted_.begin(), first_later);
+    }
+
+    if (idle_ && due_.empty()) {
+        std::fill(left, left + frames, 0.0f);
+        std::fill(right, right + frames, 0.0f);
+    } else {
+        if (idle_)
+            realign();
+        idle_ = false;
+        int64_t at = start;
+        auto synthesise = [&](int64_t until) {
+            if (until <= at)
+                return;
+            const int offset = static_cast<int>(at - start);
+            const int count = static_cast<int>(until - at);
+            fluid_synth_write_float(synth_->synth, count, left + offset, 0, 1, right + offset, 0, 1);
+            at = until;
+        };
+        for (const Event& e : due_) {
+            synthesise(std::max(e.frame, start));
+            apply(e);
+        }
+        synthesise(end);
+        synthesised_frames_ += frames;
+        limit(left, right, frames);
+
+        float loudest = 0.0f;
+        for (int i = 0; i < frames; ++i)
+            loudest = std::max({loudest, std::fabs(left[i]), std::fabs(right[i])});
+        peak_amplitude_ = std::max(peak_amplitude_, loudest);
         const int voices = active_voices();
         peak_voices_ = std::max(peak_voices_, voices);
         voice_frames_ += static_cast<int64_t>(voices) * frames;
-        expire(rendered_ms());
+        // Later notes already posted wake it again when they are due.
+        idle_ = voices == 0 && loudest < silence;
     }
+    rendered_frames_ = end;
+}
+
+// FluidSynth computes in blocks of 64 frames and takes an event at the start of its next block.
+// Waking from silence, it computes (and the silence hides) as many frames as keep its blocks where
+// they would be had it never stopped, so where a note starts never depends on how long the
+// program was silent before it.
+void FluidSoundOutput::realign()
+{
+    constexpr int block = 64;
+    const int behind = static_cast<int>(((rendered_frames_ - synthesised_frames_) % block + block) % block);
+    if (behind == 0)
+        return;
+    std::array<float, block> discard_left{}, discard_right{};
+    fluid_synth_write_float(synth_->synth, behind, discard_left.data(), 0, 1, discard_right.data(), 0, 1);
+    synthesised_frames_ += behind;
+}
+
+void FluidSoundOutput::apply(const Event& e)
+{
+    switch (e.kind) {
+    case Event::program:
+        fluid_synth_program_select(synth_->synth, e.channel, synth_->font, 0, e.value);
+        break;
+    case Event::note_off:
+        fluid_synth_noteoff(synth_->synth, e.channel, e.key);
+        break;
+    case Event::note_on: {
+        // A fractional pitch is the key retuned for the moment of its note-on: FluidSynth fixes a
+        // voice's pitch from the channel's tuning when the voice starts, and a retune that is not
+        // applied to sounding voices never bends them. Putting the key straight back keeps every
+        // other note-on, and a sample's root key, equal-tempered.
+        const int key = e.key;
+        if (e.fraction != 0) {
+            double cents = NotePitch{key, e.fraction}.cents();
+            fluid_synth_tune_notes(synth_->synth, tuning_bank, tuning_program, 1, &key, &cents, 0);
+        }
+        fluid_synth_noteon(synth_->synth, e.channel, key, e.value);
+        if (e.fraction != 0) {
+            double cents = key * 100.0;
+            fluid_synth_tune_notes(synth_->synth, tuning_bank, tuning_program, 1, &key, &cents, 0);
+        }
+        break;
+    }
+    }
+}
+
+// Holds every sample under the ceiling: the gain drops at once to what the loudest sample needs
+// and recovers slowly, so a rare pile-up of strikes is turned down instead of clipped.
+void FluidSoundOutput::limit(float* left, float* right, int frames)
+{
+    const float recover = static_cast<float>(1.0 - std::exp(-1.0 / (limiter_release_s * sample_rate_)));
+    float g = limiter_gain_;
+    for (int i = 0; i < frames; ++i) {
+        const float peak = std::max(std::fabs(left[i]), std::fabs(right[i]));
+        if (peak * g > ceiling)
+            g = ceiling / peak;
+        left[i] *= g;
+        right[i] *= g;
+        g += (1.0f - g) * recover;
+    }
+    limiter_gain_ = g;
 }
 
 int64_t FluidSoundOutput::rendered_ms() const
@@ -230,6 +562,11 @@ double FluidSoundOutput::mean_voices() const
     if (rendered_frames_ == 0)
         return 0.0;
     return static_cast<double>(voice_frames_) / static_cast<double>(rendered_frames_);
+}
+
+double FluidSoundOutput::latency_ms() const
+{
+    return frame_clock_ ? frame_clock_->lead_frames() * 1000.0 / sample_rate_ : 0.0;
 }
 
 std::vector<float> FluidSoundOutput::take_samples()
@@ -261,43 +598,32 @@ bool FluidSoundOutput::program_available(int program)
     return state > 0;
 }
 
-void FluidSoundOutput::set_program(int channel, int program)
+void FluidSoundOutput::set_program(int channel, int program, int64_t frame)
 {
     // A program change affects only later notes on the channel; ringing ones keep their sound.
     if (channel_program_[channel] == program)
         return;
-    if (fluid_synth_program_select(synth_->synth, channel, synth_->font, 0, program) == FLUID_OK)
-        channel_program_[channel] = program;
+    channel_program_[channel] = program;
+    post({frame, Event::program, static_cast<unsigned char>(channel), 0,
+          static_cast<unsigned char>(program), 0});
 }
 
-// A fractional pitch is the key retuned for the moment of its note-on: FluidSynth fixes a voice's
-// pitch from the channel's tuning when the voice starts, and a retune that is not applied to
-// sounding voices never bends them. Putting the key straight back keeps every other note-on,
-// and a sample's root key, equal-tempered.
-void FluidSoundOutput::strike(VoiceSlot slot, const NotePitch& pitch, int velocity)
+void FluidSoundOutput::strike(VoiceSlot slot, const NotePitch& pitch, int velocity, int64_t frame)
 {
-    if (pitch.fraction != 0) {
-        double cents = pitch.cents();
-        fluid_synth_tune_notes(synth_->synth, tuning_bank, tuning_program, 1, &slot.key, &cents, 0);
-    }
-    int result = fluid_synth_noteon(synth_->synth, slot.channel, slot.key, velocity);
-    if (pitch.fraction != 0) {
-        double cents = slot.key * 100.0;
-        fluid_synth_tune_notes(synth_->synth, tuning_bank, tuning_program, 1, &slot.key, &cents, 0);
-    }
-    if (result != FLUID_OK)
-        ledger_.forget(slot);
+    post({frame, Event::note_on, static_cast<unsigned char>(slot.channel),
+          static_cast<unsigned char>(slot.key), static_cast<unsigned char>(velocity), pitch.fraction});
 }
 
-void FluidSoundOutput::release(const std::vector<VoiceSlot>& slots)
+void FluidSoundOutput::release(const std::vector<VoiceSlot>& slots, int64_t frame)
 {
     for (VoiceSlot slot : slots)
-        fluid_synth_noteoff(synth_->synth, slot.channel, slot.key);
+        post({frame, Event::note_off, static_cast<unsigned char>(slot.channel),
+              static_cast<unsigned char>(slot.key), 0, 0});
 }
 
-void FluidSoundOutput::expire(int64_t now_ms)
+void FluidSoundOutput::expire(int64_t now_ms, int64_t frame)
 {
-    release(ledger_.expire(now_ms));
+    release(ledger_.expire(now_ms), frame);
 }
 
 } // namespace plat

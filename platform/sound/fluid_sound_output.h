@@ -1,14 +1,19 @@
 #pragma once
-// The note player on FluidSynth. Live, it plays through the system's audio device; offline, it
+// The note player on FluidSynth. Live, it plays through the system's sound server; offline, it
 // renders in step with the model clock into a buffer the tests and the benchmark can listen to.
-// Either way the at_ms of each note is the clock that old notes are aged by. Call it from one
-// thread, the program's.
+// Either way the same renderer makes the sound: each note is a timed event that starts at its own
+// frame inside a rendered period, and while nothing sounds the synthesiser is not run at all.
+// Call the public functions from one thread, the program's; live, the audio driver's thread
+// renders.
 #include "platform/sound/note_ledger.h"
 #include "platform/sound_output.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,12 +21,44 @@ namespace plat {
 
 struct FluidSoundOptions {
     std::string soundfont{}; // empty: the system's General MIDI soundfont
-    bool realtime = true;    // false: no audio device; render_until() makes the sound
-    int sample_rate = 44100;
-    int polyphony = 256;
+    bool realtime = true;    // false: no audio device; render_until() or render() make the sound
+    int sample_rate = 0;     // 0: the sound server's own rate when live, 44100 offline
+    int polyphony = 64;
     NoteLimits limits{};
     // Offline only. False keeps no audio, only the measurements, so a long run stays small.
     bool keep_audio = true;
+    // Frames the audio driver asks for at a time. Larger wakes the program less often; a note is
+    // heard a period and a little more after it is played, whatever the period.
+    int period_frames = 2048;
+    // Offline only: a clock (in nanoseconds) makes notes timed as live ones are, by the moment
+    // play_note() is called and the moments render() is called, instead of by their at_ms.
+    std::function<int64_t()> clock{};
+};
+
+// When a note played now must sound, in frames: the latest renders' frames and moments give the
+// frame being rendered now; a fixed lead puts the note where no render has been yet.
+// The lead is the same for every note, so a strike is heard a constant time after it was played.
+class FrameClock {
+public:
+    FrameClock(int sample_rate, int lead_frames) : rate_(sample_rate), lead_(lead_frames) {}
+
+    // A render of the period starting at `frame` begins at `now_ns`. Returns how far the first
+    // render after a restart moves frames timed by the restart's guess (0 otherwise).
+    int64_t rendering(int64_t frame, int64_t now_ns);
+    // The frame a note played at `now_ns` sounds at.
+    int64_t note_frame(int64_t now_ns) const;
+    // Rendering resumes after a pause: the render of `frame` is expected `frames_until` frames
+    // after `now_ns`. Readings from before the pause say nothing about the new ones.
+    void restart(int64_t frame, int64_t now_ns, int frames_until);
+    int lead_frames() const { return lead_; }
+
+private:
+    int rate_;
+    int lead_;
+    std::atomic<int64_t> offset_{0}; // frame minus moment, in frames; what the renders agree on
+    std::array<int64_t, 15> readings_{};
+    std::size_t next_ = 0;
+    bool guessed_ = false; // the only reading is restart()'s guess
 };
 
 class FluidSoundOutput final : public SoundOutput {
@@ -34,6 +71,9 @@ public:
 
     // The first General MIDI soundfont installed in the usual places; empty when there is none.
     static std::string find_system_soundfont();
+    // The places looked at, best first: the user's and the system's XDG data folders (sounds/sf2
+    // and soundfonts in each), then the fixed paths distributions use.
+    static std::vector<std::string> soundfont_candidates();
 
     ~FluidSoundOutput() override;
     FluidSoundOutput(const FluidSoundOutput&) = delete;
@@ -45,7 +85,10 @@ public:
 
     // Offline: renders up to `ms` on the model clock (nothing if already there). Live: does nothing.
     void render_until(int64_t ms);
+    // Offline: renders one period of `frames` as the audio driver would.
+    void render(int frames);
     int64_t rendered_ms() const;
+    int64_t rendered_frames() const { return rendered_frames_; }
 
     // Rendered audio, interleaved stereo (left, right, left, ...), when keep_audio is set.
     const std::vector<float>& samples() const { return samples_; }
@@ -58,31 +101,77 @@ public:
     double mean_voices() const;                      // average over everything rendered
     float peak_amplitude() const { return peak_amplitude_; }
     std::size_t sounding_notes() const { return ledger_.sounding(); }
+    // Offline, or once the driver has stopped: frames the synthesiser itself computed; the rest
+    // were silence handed over without running it.
+    int64_t synthesised_frames() const { return synthesised_frames_; }
+    // The time from play_note() to the render of the note's first frame, live or clocked; live, the
+    // sound server's buffer comes on top.
+    double latency_ms() const;
+
+    // Our output level: the synthesiser's gain, chosen so that the loudest chime type ("crystal")
+    // struck at full velocity peaks near -4.5 dBFS (FluidSynth's own 0.2 leaves it at -10 dBFS and
+    // most chimes near -20), and the level the limiter holds every peak under.
+    static constexpr float gain = 0.37f;
+    static constexpr float ceiling = 0.89f; // -1 dBFS
 
 private:
     struct Synth; // FluidSynth's handles, kept out of this header
+    // A synthesiser call that must happen at its own frame.
+    struct Event {
+        enum Kind : unsigned char { program, note_on, note_off };
+        int64_t frame;
+        Kind kind;
+        unsigned char channel;
+        unsigned char key;
+        unsigned char value; // program or velocity
+        int fraction;        // 256ths above the key, note_on only
+    };
+
     FluidSoundOutput(const FluidSoundOptions& options, std::unique_ptr<Synth> synth);
+    static int driver_callback(void* self, int len, int nfx, float* fx[], int nout, float* out[]);
+    bool render_interleaved(float* stereo, int frames);
     bool program_available(int program);
-    void set_program(int channel, int program);
-    void strike(VoiceSlot slot, const NotePitch& pitch, int velocity);
-    void release(const std::vector<VoiceSlot>& slots);
-    void expire(int64_t now_ms);
+    void set_program(int channel, int program, int64_t frame);
+    void strike(VoiceSlot slot, const NotePitch& pitch, int velocity, int64_t frame);
+    void release(const std::vector<VoiceSlot>& slots, int64_t frame);
+    void expire(int64_t now_ms, int64_t frame);
+    int64_t frame_of(int64_t at_ms) const;
+    void post(const Event& event);
+
+    // The audio side: runs on the driver's thread live.
+    void render_period(float* left, float* right, int frames);
+    void apply(const Event& event);
+    void realign();
+    void limit(float* left, float* right, int frames);
 
     std::unique_ptr<Synth> synth_;
     int sample_rate_ = 44100;
     bool keep_audio_ = true;
+    std::function<int64_t()> clock_;
+    std::unique_ptr<FrameClock> frame_clock_; // null: notes are timed by their at_ms
+    int period_frames_ = 0;
 
     NoteLedger ledger_;
     int next_player_ = 1;
     // Per GM program (0..127): 0 not tried yet, 1 pinned in memory, -1 missing from the soundfont.
     std::array<signed char, 128> program_state_{};
     std::array<int, NoteLedger::channel_count> channel_program_{};
+    int64_t last_posted_frame_ = 0;
 
+    // Shared between the program's thread (which posts) and the renderer.
+    std::mutex events_mutex_;
+    std::vector<Event> posted_;
+
+    // The renderer's own.
+    std::vector<Event> due_;
+    bool idle_ = true;
+    float limiter_gain_ = 1.0f;
     int64_t rendered_frames_ = 0;
+    int64_t synthesised_frames_ = 0;
     std::vector<float> samples_;
-    std::vector<float> scratch_;
+    std::vector<float> left_, right_;
     int peak_voices_ = 0;
-    int64_t voice_frames_ = 0; // voices times frames, summed per rendered block
+    int64_t voice_frames_ = 0; // voices times frames, summed per rendered period
     float peak_amplitude_ = 0.0f;
 };
 

@@ -1,0 +1,58 @@
+// How exactly strikes sound when they were played, through the real audio driver: strikes a short
+// percussive note at uneven moments (250..450 ms apart, so a buffer that quantises onsets to its
+// period shows up as spread) and writes the moment of each play_note, in milliseconds on the steady
+// clock, one a line. live_bench.sh records the sound server's output meanwhile and compares the
+// onsets heard with these moments; the constant part of the delay is the output latency, the rest
+// is onset error.
+//
+//   onset_bench [--seconds N] [--out FILE]
+#include "platform/sound/fluid_sound_output.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <thread>
+
+int main(int argc, char** argv)
+{
+    double seconds = 30;
+    std::string out_path = "onset_strikes.txt";
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--seconds"))
+            seconds = std::atof(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--out"))
+            out_path = argv[i + 1];
+    }
+    auto made = plat::FluidSoundOutput::create();
+    if (!made.output) {
+        std::fprintf(stderr, "onset_bench: %s\n", made.reason.c_str());
+        return 1;
+    }
+    auto& out = *made.output;
+    const int player = out.open_player();
+    constexpr int woodblock = 116; // General MIDI, counted from 1: a sharp attack, a short decay
+    std::FILE* file = std::fopen(out_path.c_str(), "w");
+    if (!file)
+        return 1;
+
+    using clock = std::chrono::steady_clock;
+    std::mt19937 random(42);
+    std::uniform_int_distribution<int> gap_ms(250, 450);
+    const auto start = clock::now();
+    auto next = start + std::chrono::milliseconds(1500); // let the stream settle first
+    while (next - start < std::chrono::duration<double>(seconds)) {
+        std::this_thread::sleep_until(next);
+        const auto now = clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(now.time_since_epoch()).count();
+        const int64_t model_ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count();
+        out.play_note(player, woodblock, 76, 0, model_ms);
+        out.play_note(player, woodblock, 76, 110, model_ms);
+        std::fprintf(file, "%.3f\n", ms);
+        next += std::chrono::milliseconds(gap_ms(random));
+    }
+    std::fclose(file);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800)); // the last strike is heard
+    return 0;
+}

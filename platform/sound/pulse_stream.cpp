@@ -1,0 +1,220 @@
+#include "platform/sound/pulse_stream.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+#include <string>
+
+namespace plat {
+
+struct PulseStream::Handles {
+    pa_threaded_mainloop* loop = nullptr;
+    pa_context* context = nullptr;
+    pa_stream* stream = nullptr;
+    std::string default_sink;
+    uint32_t server_rate = 0;
+    uint32_t sink_rate = 0;
+
+    Handles() = default;
+    Handles(const Handles&) = delete;
+    Handles& operator=(const Handles&) = delete;
+    ~Handles()
+    {
+        if (loop) {
+            pa_threaded_mainloop_lock(loop);
+            if (stream) {
+                pa_stream_set_write_callback(stream, nullptr, nullptr);
+                pa_stream_set_state_callback(stream, nullptr, nullptr);
+                pa_stream_disconnect(stream);
+                pa_stream_unref(stream);
+            }
+            if (context) {
+                pa_context_set_state_callback(context, nullptr, nullptr);
+                pa_context_disconnect(context);
+                pa_context_unref(context);
+            }
+            pa_threaded_mainloop_unlock(loop);
+            pa_threaded_mainloop_stop(loop);
+            pa_threaded_mainloop_free(loop);
+        }
+    }
+
+    void signal() { pa_threaded_mainloop_signal(loop, 0); }
+
+    // With the loop locked: waits until the operation has run its callback.
+    void finish(pa_operation* op)
+    {
+        if (!op)
+            return;
+        while (pa_operation_get_state(op) == PA_OPERATION_RUNNING)
+            pa_threaded_mainloop_wait(loop);
+        pa_operation_unref(op);
+    }
+};
+
+namespace {
+
+void signal_loop(void* loop)
+{
+    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+}
+
+} // namespace
+
+PulseStream::PulseStream(int period_frames) : pa_(std::make_unique<Handles>()), period_(period_frames) {}
+
+std::unique_ptr<PulseStream> PulseStream::open(const char* name, int period_frames)
+{
+    std::unique_ptr<PulseStream> out(new PulseStream(period_frames));
+    Handles& pa = *out->pa_;
+    pa.loop = pa_threaded_mainloop_new();
+    if (!pa.loop)
+        return nullptr;
+    pa.context = pa_context_new(pa_threaded_mainloop_get_api(pa.loop), name);
+    if (!pa.context)
+        return nullptr;
+    pa_context_set_state_callback(
+        pa.context, [](pa_context*, void* loop) { signal_loop(loop); }, pa.loop);
+    // Never start a server of our own: with none running, the program goes on to ALSA.
+    if (pa_context_connect(pa.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        return nullptr;
+    if (pa_threaded_mainloop_start(pa.loop) < 0)
+        return nullptr;
+
+    pa_threaded_mainloop_lock(pa.loop);
+    struct Unlock {
+        pa_threaded_mainloop* loop;
+        ~Unlock() { pa_threaded_mainloop_unlock(loop); }
+    } unlock{pa.loop};
+
+    for (;;) {
+        const pa_context_state_t state = pa_context_get_state(pa.context);
+        if (state == PA_CONTEXT_READY)
+            break;
+        if (!PA_CONTEXT_IS_GOOD(state))
+            return nullptr;
+        pa_threaded_mainloop_wait(pa.loop);
+    }
+
+    // The default output's own rate, so the server resamples nothing.
+    pa.finish(pa_context_get_server_info(
+        pa.context,
+        [](pa_context*, const pa_server_info* info, void* self) {
+            auto& h = *static_cast<Handles*>(self);
+            if (info) {
+                h.server_rate = info->sample_spec.rate;
+                if (info->default_sink_name)
+                    h.default_sink = info->default_sink_name;
+            }
+            h.signal();
+        },
+        &pa));
+    if (!pa.default_sink.empty()) {
+        pa.finish(pa_context_get_sink_info_by_name(
+            pa.context, pa.default_sink.c_str(),
+            [](pa_context*, const pa_sink_info* info, int eol, void* self) {
+                auto& h = *static_cast<Handles*>(self);
+                if (info && eol == 0)
+                    h.sink_rate = info->sample_spec.rate;
+                h.signal();
+            },
+            &pa));
+    }
+    out->rate_ = static_cast<int>(pa.sink_rate ? pa.sink_rate : pa.server_rate ? pa.server_rate : 44100);
+
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, static_cast<uint32_t>(out->rate_), 2};
+    pa.stream = pa_stream_new(pa.context, name, &spec, nullptr);
+    if (!pa.stream)
+        return nullptr;
+    pa_stream_set_state_callback(
+        pa.stream, [](pa_stream*, void* loop) { signal_loop(loop); }, pa.loop);
+    pa_stream_set_write_callback(pa.stream, &PulseStream::on_write_thunk, out.get());
+
+    // The server asks for a period at a time and holds two.
+    const uint32_t period_bytes = static_cast<uint32_t>(period_frames) * 2 * sizeof(float);
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<uint32_t>(-1);
+    attr.tlength = 2 * period_bytes;
+    attr.prebuf = static_cast<uint32_t>(-1);
+    attr.minreq = period_bytes;
+    attr.fragsize = static_cast<uint32_t>(-1);
+    if (pa_stream_connect_playback(pa.stream, nullptr, &attr,
+                                   PA_STREAM_ADJUST_LATENCY,
+                                   nullptr, nullptr) < 0)
+        return nullptr;
+    for (;;) {
+        const pa_stream_state_t state = pa_stream_get_state(pa.stream);
+        if (state == PA_STREAM_READY)
+            break;
+        if (!PA_STREAM_IS_GOOD(state))
+            return nullptr;
+        pa_threaded_mainloop_wait(pa.loop);
+    }
+    // The server may grant smaller requests than asked for; a period is then what it asks for.
+    if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(pa.stream)) {
+        const auto request = static_cast<int>(granted->minreq / (2 * sizeof(float)));
+        if (request > 0 && request < out->period_)
+            out->period_ = request;
+    }
+    return out;
+}
+
+PulseStream::~PulseStream() = default;
+
+void PulseStream::start(Render render, const std::function<void()>& resuming)
+{
+    pa_threaded_mainloop_lock(pa_->loop);
+    render_ = std::move(render);
+    resuming();
+    pa_threaded_mainloop_unlock(pa_->loop);
+    wake([] {});
+}
+
+void PulseStream::on_write_thunk(pa_stream*, std::size_t bytes, void* self)
+{
+    static_cast<PulseStream*>(self)->write(bytes);
+}
+
+// On the stream's thread, with its loop locked.
+void PulseStream::write(std::size_t bytes)
+{
+    // Whole periods, rendered in one go: the server also asks for a few frames at a time to top its
+    // buffer up, and each of those would be a render and a wake-up of their own. Leaving them for
+    // the next request keeps the buffer at most a period short of full.
+    const int frames = static_cast<int>(bytes / (2 * sizeof(float))) / period_ * period_;
+    if (frames <= 0)
+        return;
+    buffer_.resize(2 * static_cast<std::size_t>(frames));
+    bool silent = true;
+    if (render_)
+        silent = render_(buffer_.data(), frames);
+    else
+        std::fill(buffer_.begin(), buffer_.end(), 0.0f);
+    pa_stream_write(pa_->stream, buffer_.data(), buffer_.size() * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE);
+    silent_frames_ = silent ? silent_frames_ + frames : 0;
+    // Once the server's buffer holds nothing but silence, everything audible has been played.
+    if (silent_frames_ >= buffer_frames() + period_ && !corked_.load()) {
+        corked_.store(true);
+        pa_operation* op = pa_stream_cork(pa_->stream, 1, nullptr, nullptr);
+        if (op)
+            pa_operation_unref(op);
+    }
+}
+
+void PulseStream::wake(const std::function<void()>& resuming)
+{
+    if (!corked_.load())
+        return;
+    pa_threaded_mainloop_lock(pa_->loop);
+    if (corked_.load()) {
+        resuming();
+        silent_frames_ = 0;
+        corked_.store(false);
+        pa_operation* op = pa_stream_cork(pa_->stream, 0, nullptr, nullptr);
+        if (op)
+            pa_operation_unref(op);
+    }
+    pa_threaded_mainloop_unlock(pa_->loop);
+}
+
+} // namespace plat

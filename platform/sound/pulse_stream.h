@@ -1,0 +1,55 @@
+#pragma once
+// A playback stream on the system's sound server (PulseAudio, or PipeWire's PulseAudio service),
+// at the rate the server's default output runs at, so nothing is resampled. The server asks for
+// a period of sound at a time and the stream's own thread renders it through `render`, so the
+// program wakes up once a period. While `render` keeps answering silence for as long as the
+// server's buffer holds, the stream is corked: nothing runs at all until wake().
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct pa_stream;
+
+namespace plat {
+
+class PulseStream {
+public:
+    // Fills `frames` interleaved stereo frames; returns true when they are silence and nothing
+    // is left to sound.
+    using Render = std::function<bool(float* stereo, int frames)>;
+
+    // Null when no sound server answers. The stream plays silence from the start (a server takes
+    // a while to start a stream's first playback, time better spent while the program starts);
+    // start() gives it its renderer and runs `resuming` before the first render.
+    static std::unique_ptr<PulseStream> open(const char* name, int period_frames);
+    void start(Render render, const std::function<void()>& resuming);
+    ~PulseStream();
+    PulseStream(const PulseStream&) = delete;
+    PulseStream& operator=(const PulseStream&) = delete;
+
+    int sample_rate() const { return rate_; }
+    // Frames the server holds before it plays them: a render is heard about this much later.
+    int buffer_frames() const { return 2 * period_; }
+
+    // From any thread: resumes a corked stream. `resuming` runs first, while nothing renders, and
+    // only when the stream was corked.
+    void wake(const std::function<void()>& resuming);
+
+private:
+    struct Handles;
+    explicit PulseStream(int period_frames);
+    static void on_write_thunk(pa_stream* stream, std::size_t bytes, void* self);
+    void write(std::size_t bytes);
+
+    std::unique_ptr<Handles> pa_;
+    int period_;
+    int rate_ = 0;
+    Render render_;
+    std::vector<float> buffer_;
+    int64_t silent_frames_ = 0; // silence handed over since the last sound
+    std::atomic<bool> corked_{false};
+};
+
+} // namespace plat
