@@ -218,7 +218,7 @@ private:
     std::multimap<std::string, Control*> by_name_;
     Surface surface_;
     std::unique_ptr<Graphics> graphics_;
-    Rect dirty_;
+    std::vector<Rect> dirty_; // each invalidated area as it was given, repainted on its own
     bool repaint_posted_ = false;
     uint64_t revision_ = 0;
     int tab_counter_ = 0;

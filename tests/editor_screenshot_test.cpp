@@ -22,16 +22,16 @@ protected:
 
 TEST_F(EditorScreenshot, KeyboardWithASetAndAPressedKey)
 {
-    userwin->Show();
+    ShowEditor();
     for (int note : {60, 63, 67, 70, 72, 24})
         ClickKey(note);
     auto [x, y] = OnKey(40);
-    userwin->pointer_move(x, y);
-    userwin->pointer_press(x, y); // key 40 held down
+    Move(x, y);
+    Press(x, y); // key 40 held down
     const QString path = QStringLiteral(AEROLUNE_TEST_OUTPUT "/editor.png");
     ASSERT_TRUE(plat::qt::save_screenshot(*userwin, path));
     EXPECT_EQ(QImage(path).size(), QSize(userwin->Width(), userwin->Height()));
-    userwin->pointer_release(x, y);
+    Release(x, y);
 }
 
 } // namespace

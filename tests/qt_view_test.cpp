@@ -426,7 +426,7 @@ TEST_F(QtViewTest, KeysReachTheModelWithMacCodes)
     };
     const Case cases[] = {
         {Qt::Key_Backspace, "\b", 51, "\x08"},
-        {Qt::Key_Delete, "\x7f", 117, "\x7f"}, // forward delete is not the Mac's Delete
+        {Qt::Key_Delete, "\x7f", 51, "\x7f"}, // a PC keyboard's Delete deletes as Backspace does
         {Qt::Key_Return, "\r", 36, "\r"},
         {Qt::Key_Left, "", 123, "\x1c"},
         {Qt::Key_Down, "", 125, "\x1f"},
