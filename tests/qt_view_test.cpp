@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLocalServer>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -551,6 +552,23 @@ TEST_F(QtViewTest, ContentAreaStandsWhereTheModelPutsIt)
         EXPECT_EQ(QPoint(w->Left(), w->Top()), k.at + QPoint(30, 20)) << k.what;
         loop().dispatch([&] { w->Close(); });
     }
+}
+
+TEST_F(QtViewTest, AFloatingWindowCarriesNoMenuBar)
+{
+    app().menu_bar().menus.push_back(Menu{"FileMenu", "File", {MenuItem{"FileQuit", "Quit", "Q", true}}});
+    WindowSpec spec = sample_spec();
+    spec.frame = Frame::Floating;
+    spec.title = "";
+    spec.menu_bar_visible = true;
+    auto w = open_window(spec, {});
+    loop().dispatch([&] { w->Show(); });
+    pump_briefly();
+    QWidget* top = view->window_widget(*w);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->findChild<QMenuBar*>(), nullptr);
+    EXPECT_EQ(content(*w).mapTo(top, QPoint(0, 0)), QPoint(0, 0));
+    loop().dispatch([&] { w->Close(); });
 }
 
 TEST_F(QtViewTest, WindowShownAndHiddenInOneEventNeverAppears)

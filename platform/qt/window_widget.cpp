@@ -116,7 +116,8 @@ void WindowWidget::update_from_model(bool menus_changed)
     if (!w)
         return;
     const bool changed = w->revision() != revision_;
-    const bool want_bar = w->MenuBarVisible() && w->frame() != Frame::ShadowedBox;
+    // Floating windows are small palettes over the front window: they carry no menu bar.
+    const bool want_bar = w->MenuBarVisible() && w->frame() != Frame::ShadowedBox && !w->floating();
     if (!changed && !(menus_changed && menu_bar_) && want_bar == (menu_bar_ != nullptr))
         return;
     revision_ = w->revision();
@@ -136,7 +137,8 @@ void WindowWidget::update_from_model(bool menus_changed)
         fill_menus(*menu_bar_, app().menu_bar(), core_.menu_hooks());
     }
 
-    const QString title = QString::fromStdString(w->Title());
+    // Qt names a window without a title after the application; a blank keeps it without one.
+    const QString title = w->Title().empty() ? QStringLiteral(" ") : QString::fromStdString(w->Title());
     if (title != title_) {
         title_ = title;
         setWindowTitle(title);
