@@ -394,6 +394,8 @@ QPoint local_pointer(const Control& c, const Interaction* ix)
 
 } // namespace
 
+QFont fit_font(const QFont& f, const QString& text, const QRect& r, int flags) { return fitted(f, text, r, flags); }
+
 QStyle& style()
 {
     static std::unique_ptr<QStyle> s(QStyleFactory::create(QStringLiteral("Fusion")));
