@@ -78,7 +78,6 @@ void userwinWindow::Canvas2_MouseExit(int32_t index)
         Module1.wkeystoreold = Module1.wkeystore;
         Module1.wkeystore = 0;
     }
-    NotePlayer1().PlayNote(index, 0);
 }
 
 void userwinWindow::Canvas2_MouseEnter(int32_t index)

@@ -205,6 +205,12 @@ void Application::window_closed(Window& w)
     }
 }
 
+void Application::dialog_opened()
+{
+    if (active_ && active_->on_deactivate)
+        active_->on_deactivate();
+}
+
 void Application::reactivate()
 {
     if (active_ && active_->on_activate)

@@ -71,7 +71,9 @@ public:
     void activate(Window& w);
     void window_hidden(Window& w);
     void window_closed(Window& w);
-    // The active window gets Activate again (after a modal dialog).
+    // A modal dialog opens: the active window gets Deactivate, and stays the active window.
+    void dialog_opened();
+    // The active window gets Activate again (as a modal dialog closes).
     void reactivate();
     // Application focus from the view.
     void app_activated();

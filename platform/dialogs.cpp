@@ -29,20 +29,23 @@ std::optional<FolderItem> ScriptedDialogs::answer(Asked::Kind k, const FileDialo
 namespace {
 DialogPort* port = nullptr;
 
-// Runs a dialog modally: nothing else runs meanwhile, and the window that was active hears its
-// Activate again once the handler that opened the dialog has returned.
+// Runs a dialog modally: nothing else runs meanwhile. The active window hears Deactivate as the
+// dialog opens and Activate again as it closes, before the handler that opened it goes on: what
+// that handler does after the dialog is not undone by the window's activation.
 template <class F>
 auto modal(F&& f)
 {
-    loop().enter_modal();
-    struct Leave {
-        ~Leave() { loop().leave_modal(); }
-    } leave;
-    auto result = f();
-    loop().post([] {
-        if (auto* a = app_if_any())
-            a->reactivate();
-    });
+    if (auto* a = app_if_any())
+        a->dialog_opened();
+    auto result = [&] {
+        loop().enter_modal();
+        struct Leave {
+            ~Leave() { loop().leave_modal(); }
+        } leave;
+        return f();
+    }();
+    if (auto* a = app_if_any())
+        a->reactivate();
     return result;
 }
 } // namespace

@@ -47,7 +47,8 @@ private:
 
 void set_dialog_port(DialogPort* port); // nullptr: every dialog is cancelled, messages go to stderr
 
-// The program's calls: modal, and the active window is activated again afterwards.
+// The program's calls: modal; the active window is deactivated while the dialog is open and
+// activated again as it closes, before the call returns.
 std::optional<FolderItem> GetOpenFolderItem(const FileDialogOptions& o);
 std::optional<FolderItem> GetSaveFolderItem(const FileDialogOptions& o);
 void MsgBox(const std::string& text);

@@ -206,8 +206,13 @@ void Window::mark_dirty(const Rect& r)
 {
     if (r.empty())
         return;
-    dirty_ = dirty_.united(r);
     touch();
+    // Each area stays on its own: two controls far apart that change in one event repaint their
+    // own rectangles, not everything between them, so what code drew on the keys in between stays.
+    for (const Rect& d : dirty_)
+        if (d.intersected(r) == r)
+            return;
+    dirty_.push_back(r);
     if (!repaint_posted_) {
         repaint_posted_ = true;
         // A look change repaints that area once the current event has returned, as a platform
@@ -224,27 +229,25 @@ void Window::mark_dirty(const Rect& r)
 void Window::run_repaints()
 {
     repaint_posted_ = false;
-    Rect area = dirty_;
-    dirty_ = {};
-    if (!area.empty())
+    const std::vector<Rect> areas = std::move(dirty_);
+    dirty_.clear();
+    for (const Rect& area : areas)
         repaint(area);
 }
 
 void Window::repaint(const Rect& area)
 {
-    // The background and backdrop, then every visible control meeting the area, in creation order:
-    // what code drew on the surface there is gone, and a control's Paint drawing is covered by
-    // controls painted after it.
+    // The background and backdrop, then every shown control meeting the area, in creation order,
+    // each within the area: what code drew on the surface there is gone, a canvas's Paint draws
+    // it again, and every later control lies over what the ones before it drew.
     surface_.clear(area);
     for (auto& c : controls_) {
         if (!c->drawn() || !c->shown() || !c->bounds().intersects(area))
             continue;
-        auto* canvas = dynamic_cast<Canvas*>(c.get());
-        if (!canvas)
-            continue;
         Rect clip = c->bounds().intersected(area);
         surface_.clear(clip);
-        if (canvas->on_paint) {
+        auto* canvas = dynamic_cast<Canvas*>(c.get());
+        if (canvas && canvas->on_paint) {
             Graphics g(surface_, c->Left(), c->Top(), clip);
             canvas->on_paint(*canvas, g);
         }

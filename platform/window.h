@@ -104,7 +104,8 @@ public:
     void set_backdrop(Picture* p);
     bool MenuBarVisible() const { return menu_bar_visible_; }
     // A menu bar shows above the content area.
-    bool shows_menu_bar() const { return menu_bar_visible_ && frame_ != Frame::ShadowedBox; }
+    // Floating windows are small palettes over the front window: they carry no menu bar.
+    bool shows_menu_bar() const { return menu_bar_visible_ && frame_ != Frame::ShadowedBox && !floating(); }
     // What the window covers on screen: the content area with any menu bar above it.
     Rect frame_bounds() const;
 
@@ -228,7 +229,7 @@ private:
     std::multimap<std::string, Control*> by_name_;
     Surface surface_;
     std::unique_ptr<Graphics> graphics_;
-    Rect dirty_;
+    std::vector<Rect> dirty_; // each invalidated area as it was given, repainted on its own
     bool repaint_posted_ = false;
     uint64_t revision_ = 0;
     int tab_counter_ = 0;

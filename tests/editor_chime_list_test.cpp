@@ -29,7 +29,7 @@ protected:
             Module1.ptch(int(i)) = chimes[i].second;
         }
         Module1.addchime = int32_t(chimes.size());
-        userwin->Show();
+        ShowEditor();
     }
     void ShowNotes(const std::vector<int>& notes)
     {
@@ -45,7 +45,7 @@ protected:
         plat::ListBox& list = userwin->ListBox2();
         ClickAt(list.Left() + 10, list.Top() + 180);
         list.set_list_index(row);
-        userwin->key_press(text, code);
+        TypeKey(text, code);
     }
 
     static std::vector<int32_t> Pitches()
@@ -54,11 +54,6 @@ protected:
         for (int i = 0; i < Module1.addchime; ++i)
             v.push_back(Module1.charr(i));
         return v;
-    }
-    static std::optional<plat::Color> KeyLook(int note)
-    {
-        auto [x, y] = OnKey(note);
-        return userwin->surface().pixel(x, y);
     }
 };
 

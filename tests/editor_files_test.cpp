@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         EditorTest::SetUp();
-        userwin->Show();
+        ShowEditor();
     }
     static void SetThreeChimes()
     {
@@ -45,16 +45,6 @@ protected:
         std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
         return p;
     }
-    static void ClickButton(const char* name)
-    {
-        plat::Control& b = *userwin->find(name);
-        ClickAt(b.Left() + 5, b.Top() + 5);
-    }
-    static std::optional<plat::Color> KeyLook(int note)
-    {
-        auto [x, y] = OnKey(note);
-        return userwin->surface().pixel(x, y);
-    }
 };
 
 TEST_F(EditorFiles, SaveAndOpenDoNothingWhileTheStepCounterRuns)
@@ -66,8 +56,8 @@ TEST_F(EditorFiles, SaveAndOpenDoNothingWhileTheStepCounterRuns)
             SetThreeChimes();
         Module1.button = 5;
         Module1.flasher = 3;
-        ClickButton("BevelButton3");
-        ClickButton("BevelButton4");
+        ClickControl("BevelButton3");
+        ClickControl("BevelButton4");
         EXPECT_TRUE(dialogs.asked.empty());
         EXPECT_EQ(Module1.button, 5);
         EXPECT_EQ(Module1.addchime, with_set ? 3 : 0);
@@ -79,7 +69,7 @@ TEST_F(EditorFiles, SaveAndOpenDoNothingWhileTheStepCounterRuns)
 
 TEST_F(EditorFiles, SaveWithNoChimesSaysSoAndAsksForNoFile)
 {
-    ClickButton("BevelButton3");
+    ClickControl("BevelButton3");
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].kind, Kind::Message);
     EXPECT_EQ(dialogs.asked[0].text, kNoChimesMessage);
@@ -89,7 +79,7 @@ TEST_F(EditorFiles, SaveWritesTheRecordAndNamesTheSetAfterTheWholeFileName)
 {
     SetThreeChimes();
     Answer(ChimeFile("mine.alf"));
-    ClickButton("BevelButton3");
+    ClickControl("BevelButton3");
 
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].kind, Kind::Save);
@@ -105,7 +95,7 @@ TEST_F(EditorFiles, SaveWritesTheRecordAndNamesTheSetAfterTheWholeFileName)
     EXPECT_EQ(Module1.charr(0), 60 * 256); // the saved set is held as the file gives it back
 
     Answer(ChimeFile("again.alf"));
-    ClickButton("BevelButton3");
+    ClickControl("BevelButton3");
     const Bytes again = FileBytes(ChimeFile("again.alf"));
     EXPECT_EQ(again[0], 98);
     EXPECT_EQ(Bytes(again.begin() + 1, again.end()), Bytes(saved.begin() + 1, saved.end()));
@@ -123,7 +113,7 @@ TEST_F(EditorFiles, OpenLoadsTheSetAndTheEditorShowsAndPlaysIt)
     Module1.Pause = 1;
     EngineTimer().set_mode(0);
 
-    ClickButton("BevelButton4");
+    ClickControl("BevelButton4");
 
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].options.title, "Select a Chimes file");
@@ -148,7 +138,7 @@ TEST_F(EditorFiles, OpenCancelledMakesThePlayingSetTheUsersOwnAndRestartsIt)
     Module1.button = 5;
     Module1.chimenamestore = "warm winds";
     EngineTimer().set_mode(0);
-    ClickButton("BevelButton4");
+    ClickControl("BevelButton4");
     EXPECT_EQ(Module1.addchime, 3);
     EXPECT_EQ(Module1.button, 12);
     EXPECT_EQ(Module1.chimenamestore, "warm winds");
@@ -169,7 +159,7 @@ TEST_F(EditorFiles, OpenOfThePreferencesFileOrAnUnreadableFileKeepsTheSetAndItsN
         Module1.chimenamestore = "mine";
         userwin->chimename().set_text("mine");
         Answer(f);
-        ClickButton("BevelButton4");
+        ClickControl("BevelButton4");
         EXPECT_EQ(Module1.addchime, 3);
         EXPECT_EQ(Module1.charr(2), 67);
         EXPECT_EQ(Module1.chimenamestore, "mine");

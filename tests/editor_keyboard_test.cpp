@@ -20,7 +20,7 @@ std::optional<plat::Color> Pixel(int x, int y) { return userwin->surface().pixel
 
 TEST_F(EditorKeyboard, KeysPaintThemselvesInThePlainLook)
 {
-    userwin->Show();
+    ShowEditor();
     // White key 0 (36..48 x 80..142): a white face with a dark edge on its right and bottom; the
     // next key's face covers the shared column.
     EXPECT_EQ(Pixel(40, 120), kWhite);
@@ -41,7 +41,7 @@ TEST_F(EditorKeyboard, TheHighestWhiteKeysPaintPutsTheSetsColoursBack)
     Module1.addchime = 2;
     Module1.charr(0) = 60;
     Module1.charr(1) = 61 * 256; // a fixed-point pitch with no fraction: black key 61
-    userwin->Show();
+    ShowEditor();
     EXPECT_EQ(Pixel(40, 200), kWhiteSet);
     EXPECT_EQ(Pixel(45, 190), kBlackSet);
     EXPECT_EQ(Pixel(52, 220), kWhite); // key 62, not in the set
@@ -49,52 +49,52 @@ TEST_F(EditorKeyboard, TheHighestWhiteKeysPaintPutsTheSetsColoursBack)
 
 TEST_F(EditorKeyboard, MovingOverWhiteKeysSoundsEachAndEndsTheOneLeft)
 {
-    userwin->Show();
+    ShowEditor();
     auto [x64, y64] = OnKey(64);
     auto [x65, y65] = OnKey(65);
-    userwin->pointer_move(x64, y64);
+    Move(x64, y64);
     EXPECT_EQ(Auditioned(), (std::vector<Note>{{64, 80}, {0, 0}}));
-    userwin->pointer_move(x65, y65);
+    Move(x65, y65);
     EXPECT_EQ(Auditioned(), (std::vector<Note>{{65, 80}, {0, 0}, {64, 0}}));
     EXPECT_EQ(userwin->NotePlayer1().Instrument(), 12); // the first chime type, long bells
 }
 
 TEST_F(EditorKeyboard, AWhiteKeyReachedFromABlackKeySoundsOnceWhenTheBlackKeyIsLeft)
 {
-    userwin->Show();
+    ShowEditor();
     // Black key 3 lies over white keys 2 and 4 at y 80..117.
-    userwin->pointer_move(58, 100);
-    userwin->pointer_move(59, 101); // moved over: the pointer counts as on a black key
+    Move(58, 100);
+    Move(59, 101); // moved over: the pointer counts as on a black key
     EXPECT_EQ(Auditioned(), (std::vector<Note>{{3, 80}}));
-    userwin->pointer_move(66, 100);
-    EXPECT_EQ(Auditioned(), (std::vector<Note>{{0, 0}, {3, 0}, {4, 80}, {3, 0}}));
+    Move(66, 100);
+    EXPECT_EQ(Auditioned(), (std::vector<Note>{{0, 0}, {3, 0}, {4, 80}})); // the black key ends once
     EXPECT_EQ(Module1.wkeystoreold, 4);
 }
 
 TEST_F(EditorKeyboard, GuardStripsHoldBackAWhiteKeyUntilThePointerLeavesThem)
 {
-    userwin->Show();
+    ShowEditor();
     // Down from above the upper row, over the strip onto white key 4: it sounds once.
-    userwin->pointer_move(66, 60);
-    userwin->pointer_move(66, 76);
+    Move(66, 60);
+    Move(66, 76);
     EXPECT_EQ(Module1.wkey, 1);
-    userwin->pointer_move(66, 79); // along the strip, over no key: nothing
+    Move(66, 79); // along the strip, over no key: nothing
     EXPECT_TRUE(Auditioned().empty());
-    userwin->pointer_move(66, 90);
+    Move(66, 90);
     EXPECT_EQ(Auditioned(), (std::vector<Note>{{0, 0}, {0, 0}, {4, 80}}));
     EXPECT_EQ(Module1.wkey, 0);
 
     // Up off the key over the strip and away: the key ends, nothing else sounds.
-    userwin->pointer_move(66, 81);
-    userwin->pointer_move(66, 60);
+    Move(66, 81);
+    Move(66, 60);
     EXPECT_EQ(Auditioned(), (std::vector<Note>{{4, 0}, {4, 0}}));
 
     // Up off a black key of the lower row through the strip between the rows: no note is left.
     auto [bx, by] = OnKey(63);
-    userwin->pointer_move(bx, by);
-    userwin->pointer_move(bx, by + 1);
-    userwin->pointer_move(bx, 167);
-    userwin->pointer_move(bx, 150);
+    Move(bx, by);
+    Move(bx, by + 1);
+    Move(bx, 167);
+    Move(bx, 150);
     std::map<int, int> last;
     for (const auto& n : Auditioned())
         last[n.pitch] = n.velocity;
@@ -104,7 +104,7 @@ TEST_F(EditorKeyboard, GuardStripsHoldBackAWhiteKeyUntilThePointerLeavesThem)
 
 TEST_F(EditorKeyboard, AClickOnAKeyAddsItsNoteAsAChimeOfTheChosenType)
 {
-    userwin->Show();
+    ShowEditor();
     ClickKey(60);
     EXPECT_EQ(Module1.addchime, 1);
     EXPECT_EQ(Module1.charr(0), 60);
@@ -130,16 +130,16 @@ TEST_F(EditorKeyboard, AClickOnAKeyAddsItsNoteAsAChimeOfTheChosenType)
 
 TEST_F(EditorKeyboard, APressShowsThePressedLookAndItsReleaseCountsTheChimeWhereverItIs)
 {
-    userwin->Show();
+    ShowEditor();
     auto [x, y] = OnKey(62);
-    userwin->pointer_move(x, y);
-    userwin->pointer_press(x, y);
+    Move(x, y);
+    Press(x, y);
     EXPECT_EQ(Pixel(55, 215), kWhitePressed);
     EXPECT_EQ(Module1.charr(0), 62);
     EXPECT_EQ(Module1.addchime, 0);
     auto [x2, y2] = OnKey(65);
-    userwin->pointer_move(x2, y2);
-    userwin->pointer_release(x2, y2);
+    Move(x2, y2);
+    Release(x2, y2);
     EXPECT_EQ(Module1.addchime, 1);
     EXPECT_EQ(Module1.charr(0), 62);
 }
@@ -158,7 +158,7 @@ TEST_F(EditorKeyboard, ClicksThatCannotAddLeaveTheSetAlone)
         {"on the strip over the upper row", 0, 2, 40, 81},
         {"on the strip over the lower row", 0, 2, 40, 167},
     };
-    userwin->Show();
+    ShowEditor();
     for (const auto& c : cases) {
         Module1.flasher = c.flasher;
         Module1.addchime = c.chimes;
@@ -175,17 +175,17 @@ TEST_F(EditorKeyboard, ClicksThatCannotAddLeaveTheSetAlone)
 
 TEST_F(EditorKeyboard, DeleteInTheChimeListRemovesTheSelectedChime)
 {
-    userwin->Show();
+    ShowEditor();
     for (int note : {60, 62, 64})
         ClickKey(note);
     plat::ListBox& list = userwin->ListBox2();
     ClickAt(list.Left() + 10, list.Top() + 100); // the list takes the keyboard focus
     list.set_list_index(1);
 
-    userwin->key_press("x", 7);
+    TypeKey("x", 7);
     EXPECT_EQ(Module1.addchime, 3);
 
-    userwin->key_press("\b", 51);
+    TypeKey("\b", 51);
     EXPECT_EQ(Module1.addchime, 2);
     EXPECT_EQ(Module1.charr(0), 60);
     EXPECT_EQ(Module1.charr(1), 64);
@@ -195,8 +195,8 @@ TEST_F(EditorKeyboard, DeleteInTheChimeListRemovesTheSelectedChime)
     EXPECT_EQ(Pixel(64, 220), kWhiteSet);
     EXPECT_EQ(EngineTimer().Mode(), 2);
 
-    userwin->key_press("\b", 51);
-    userwin->key_press("\b", 51);
+    TypeKey("\b", 51);
+    TypeKey("\b", 51);
     EXPECT_EQ(Module1.addchime, 0);
     EXPECT_EQ(list.ListCount(), 0);
     EXPECT_EQ(EngineTimer().Mode(), 0);
@@ -204,7 +204,7 @@ TEST_F(EditorKeyboard, DeleteInTheChimeListRemovesTheSelectedChime)
 
 TEST_F(EditorKeyboard, ClearChimesEmptiesTheSetAndTheKeyboard)
 {
-    userwin->Show();
+    ShowEditor();
     ClickKey(60);
     ClickKey(61);
     userwin->ListBox3().set_list_index(4);
@@ -226,7 +226,7 @@ TEST_F(EditorKeyboard, ReturnToPresetsHidesTheEditorAndShowsThePresetsWindow)
 {
     Module1.WindowFlag = 1;
     Module1.wspd = 0.8f;
-    userwin->Show();
+    ShowEditor();
     plat::Control& back = *userwin->find("BackToPresets");
     ClickAt(back.Left() + 5, back.Top() + 5);
     EXPECT_FALSE(userwin->Visible());

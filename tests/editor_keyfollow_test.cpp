@@ -23,7 +23,7 @@ protected:
             Module1.charr(i) = pitches[i];
             Module1.ptch(i) = 12;
         }
-        userwin->Show();
+        ShowEditor();
         Module1.keyplayprev = Module1.charr(0);
     }
     // What the engine does at a strike.
@@ -31,11 +31,6 @@ protected:
     {
         Module1.keyplay = pitch;
         userwin->KeyboardAutoPlay();
-    }
-    static std::optional<plat::Color> KeyLook(int note)
-    {
-        auto [x, y] = OnKey(note);
-        return userwin->surface().pixel(x, y);
     }
 };
 
@@ -100,7 +95,7 @@ TEST_F(EditorKeyFollow, WithTheEditorHiddenNothingChanges)
     Strike(64 * 256 + 128);
     EXPECT_EQ(Module1.keyplay, 64 * 256 + 128);
     EXPECT_EQ(Module1.keyplayprev, 60);
-    userwin->Show();
+    ShowEditor();
     EXPECT_EQ(KeyLook(64), kWhiteSet);
     EXPECT_EQ(KeyLook(65), kWhite);
 }

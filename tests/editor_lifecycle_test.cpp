@@ -21,11 +21,6 @@ protected:
         Module1.ptch(1) = 9;
         Module1.addchime = 2;
     }
-    static std::optional<plat::Color> KeyLook(int note)
-    {
-        auto [x, y] = OnKey(note);
-        return userwin->surface().pixel(x, y);
-    }
     // Play restarted with a fresh phrase: the engine runs at the 100 ms restart period.
     static bool Restarted() { return EngineTimer().Mode() == 2 && EngineTimer().Period() == 100; }
     static void StopEngine()
@@ -40,7 +35,7 @@ TEST_F(EditorLifecycle, ActivationShowsTheSetWrittenWhileTheEditorWasHidden)
     userwin->ListBox2().AddRow("stale");
     userwin->chimename().set_text("before");
     SetTwoChimes();
-    userwin->Show();
+    ShowEditor();
     EXPECT_EQ(userwin->ListBox2().rows(), (std::vector<std::string>{"n60  long bells", "n64  celeste"}));
     EXPECT_EQ(userwin->chimename().Text(), "before"); // an empty name leaves the label
     EXPECT_EQ(KeyLook(60), kWhiteSet);
@@ -48,13 +43,13 @@ TEST_F(EditorLifecycle, ActivationShowsTheSetWrittenWhileTheEditorWasHidden)
 
     userwin->Hide();
     Module1.chimenamestore = "bright";
-    userwin->Show();
+    ShowEditor();
     EXPECT_EQ(userwin->chimename().Text(), "bright");
 }
 
 TEST_F(EditorLifecycle, TheVolumeSliderMovesThePresetsVolumeAndRestartsPlay)
 {
-    userwin->Show();
+    ShowEditor();
     StopEngine();
     userwin->Slider1().set_value(90);
     EXPECT_EQ(Module1.vol, 90);
@@ -69,7 +64,7 @@ TEST_F(EditorLifecycle, TheWindSliderRestartsPlayOnlyWhenTheWindRises)
         bool restarts;
     };
     const Case cases[] = {{73, 60, false}, {60, 80, true}, {80, 80, false}};
-    userwin->Show();
+    ShowEditor();
     const int presets_wind = Applet1->Slider2().Value();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
@@ -88,7 +83,7 @@ TEST_F(EditorLifecycle, ReturningGivesThePresetsWindSliderTheEditorsWindUnchange
     // not creep up by one on every trip between the windows.
     for (int wind : {73, 43, 60, 75, 42, 110}) {
         SCOPED_TRACE(wind);
-        userwin->Show();
+        ShowEditor();
         userwin->Slider2().set_value(wind == 42 ? 43 : 42);
         userwin->Slider2().set_value(wind);
         userwin->BackToPresets_Action();
@@ -99,7 +94,7 @@ TEST_F(EditorLifecycle, ReturningGivesThePresetsWindSliderTheEditorsWindUnchange
 
 TEST_F(EditorLifecycle, GustyInTheEditorChecksAndUnchecksThePresetsBox)
 {
-    userwin->Show();
+    ShowEditor();
     userwin->Check1().set_value(true);
     EXPECT_TRUE(Applet1->Check1().Value());
     EXPECT_EQ(Module1.Gusty, 1);
@@ -130,7 +125,7 @@ TEST_F(EditorLifecycle, ReturnToPresetsAndThePresetsWindowCommand)
         Module1.addchime = 0;
         if (c.with_set)
             SetTwoChimes();
-        userwin->Show();
+        ShowEditor();
         Applet1->Hide();
         Module1.WindowFlag = 1;
         Module1.flasher = c.flasher;
@@ -161,7 +156,7 @@ TEST_F(EditorLifecycle, ClosingEndsTheTourAndShowsThePresetsWindowUnlessQuitting
     const Case cases[] = {{false, 4, true}, {true, 4, false}, {false, 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.quitting ? "quitting" : "not quitting");
-        userwin->Show();
+        ShowEditor();
         Applet1->Hide();
         Module1.QuittingFlag = c.quitting ? 1 : 0;
         Module1.flasher = c.flasher;
@@ -175,7 +170,7 @@ TEST_F(EditorLifecycle, ClosingEndsTheTourAndShowsThePresetsWindowUnlessQuitting
 
 TEST_F(EditorLifecycle, TheInfoButtonShowsTheSetweaverInfoWindow)
 {
-    userwin->Show();
+    ShowEditor();
     plat::Control& info = *userwin->find("BevelButton2");
     ClickAt(info.Left() + 5, info.Top() + 5);
     EXPECT_TRUE(infowindow->Visible());
@@ -185,19 +180,19 @@ TEST_F(EditorLifecycle, TurningToSomethingElseHidesTheBambooAndWoodHint)
 {
     const std::pair<const char*, std::function<void()>> actions[] = {
         {"a click on the bare window", [] { ClickAt(470, 290); }},
-        {"a key no control takes", [] { userwin->key_press("q", 12); }},
+        {"a key no control takes", [] { TypeKey("q", 12); }},
         {"the pointer onto Return to Presets",
          [] {
              plat::Control& back = *userwin->find("BackToPresets");
-             userwin->pointer_move(back.Left() + 5, back.Top() + 5);
+             Move(back.Left() + 5, back.Top() + 5);
          }},
         {"the window deactivated", [] { userwin->Event_Deactivate(); }},
         {"the pointer out of the window", [] { userwin->Event_MouseExit(); }},
     };
-    userwin->Show();
+    ShowEditor();
     for (const auto& [what, act] : actions) {
         SCOPED_TRACE(what);
-        userwin->pointer_move(470, 290);
+        Move(470, 290);
         Wood->Show();
         act();
         EXPECT_FALSE(Wood->Visible());

@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         EditorTest::SetUp();
-        userwin->Show();
+        ShowEditor();
     }
     // A click at (X, Y) inside the 180 x 180 box.
     static void ClickBox(int X, int Y)
@@ -37,11 +37,6 @@ protected:
         for (int i = 0; i < Module1.addchime; ++i)
             set.push_back(Module1.ptch(i));
         return set;
-    }
-    static std::optional<plat::Color> KeyLook(int note)
-    {
-        auto [x, y] = OnKey(note);
-        return userwin->surface().pixel(x, y);
     }
     static void HandMadeSet(std::vector<int> pitches)
     {
@@ -288,9 +283,9 @@ TEST_F(EditorSetweaver, ReCreatingTheEditorKeepsTheModeOfASetweaverSet)
 TEST_F(EditorSetweaver, TheBoxShowsThePointingFingerWhileThePointerIsOverIt)
 {
     const plat::Control& box = userwin->Canvas3();
-    userwin->pointer_move(box.Left() + 50, box.Top() + 50);
+    Move(box.Left() + 50, box.Top() + 50);
     EXPECT_EQ(box.MouseCursor(), plat::Cursor::PointingFinger);
-    userwin->pointer_move(box.Left() - 20, box.Top() + 50);
+    Move(box.Left() - 20, box.Top() + 50);
     EXPECT_EQ(box.MouseCursor(), plat::Cursor::Standard);
 }
 

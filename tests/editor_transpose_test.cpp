@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         EditorTest::SetUp();
-        userwin->Show();
+        ShowEditor();
     }
     // A click at height y (0 the top row, 115 the bottom row) of the bar.
     static void ClickBar(int y)
@@ -38,11 +38,6 @@ protected:
         for (int i = 0; i < Module1.addchime; ++i)
             set.push_back(Module1.charr(i));
         return set;
-    }
-    static std::optional<plat::Color> KeyLook(int note)
-    {
-        auto [x, y] = OnKey(note);
-        return userwin->surface().pixel(x, y);
     }
 };
 
@@ -138,9 +133,9 @@ TEST_F(EditorTranspose, ASetweaverSetIsBuiltAgainOnTheRootTheClickGives)
 TEST_F(EditorTranspose, TheBarShowsThePointingFingerWhileThePointerIsOverIt)
 {
     const plat::Control& bar = userwin->Canvas4();
-    userwin->pointer_move(bar.Left() + 5, bar.Top() + 50);
+    Move(bar.Left() + 5, bar.Top() + 50);
     EXPECT_EQ(bar.MouseCursor(), plat::Cursor::PointingFinger);
-    userwin->pointer_move(bar.Left() + 40, bar.Top() + 50);
+    Move(bar.Left() + 40, bar.Top() + 50);
     EXPECT_EQ(bar.MouseCursor(), plat::Cursor::Standard);
 }
 

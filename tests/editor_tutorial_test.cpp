@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         EditorTest::SetUp();
-        userwin->Show();
+        ShowEditor();
     }
     // A click on the tour's button, and the page its timer then draws.
     static void Turn()
@@ -50,11 +50,6 @@ protected:
             if (userwin->find(name)->Visible())
                 shown.insert(name);
         return shown;
-    }
-    static std::optional<plat::Color> KeyLook(int note)
-    {
-        auto [x, y] = OnKey(note);
-        return userwin->surface().pixel(x, y);
     }
     static std::vector<int32_t> Pitches()
     {
@@ -210,7 +205,7 @@ TEST_F(EditorTutorial, ClosingTheWindowMidTourEndsItAndTheNextWindowIsAtRest)
     EXPECT_EQ(EngineTimer().Mode(), 2);
     EXPECT_TRUE(Applet1->Visible());
 
-    userwin->Show();
+    ShowEditor();
     plat::loop().run_pending();
     EXPECT_EQ(userwin->tut1().Caption(), "Setweaver Help");
     EXPECT_EQ(userwin->tut1().font.size, 10);
@@ -230,9 +225,9 @@ TEST_F(EditorTutorial, TheHoverHelpShowsOnlyWhileThePointerIsOverIt)
 {
     plat::StaticText& help = userwin->helpremind();
     EXPECT_EQ(help.Text(), "");
-    userwin->pointer_move(help.Left() + 100, help.Top() + 40);
+    Move(help.Left() + 100, help.Top() + 40);
     EXPECT_EQ(help.Text(), "For more information, click the 'Setweaver Help' button.");
-    userwin->pointer_move(470, 290);
+    Move(470, 290);
     EXPECT_EQ(help.Text(), "");
 }
 

@@ -1,5 +1,5 @@
-// Modal dialogs: while one is open no other model event runs, and once the handler that opened it
-// has returned, the window that was active hears Activate again.
+// Modal dialogs: while one is open no other model event runs; the window that was active hears
+// Deactivate as it opens and Activate again as it closes, before the handler that opened it goes on.
 #include "platform_fixture.h"
 
 #include "platform/timer.h"
@@ -21,7 +21,7 @@ public:
     void message(const std::string&) override { plat::loop().run_due(plat::loop().now() + 500); }
 };
 
-TEST_F(PlatformDialogs, WhileADialogIsOpenNothingElseRunsAndTheActiveWindowIsActivatedAgainAfterwards)
+TEST_F(PlatformDialogs, WhileADialogIsOpenNothingElseRunsAndTheActiveWindowIsActivatedAgainAsItCloses)
 {
     for (const char* dialog : {"open dialog", "message box"}) {
         SCOPED_TRACE(dialog);
@@ -32,11 +32,13 @@ TEST_F(PlatformDialogs, WhileADialogIsOpenNothingElseRunsAndTheActiveWindowIsAct
         auto& w = make_window({timer_row("T", 2, 100)});
         w.Show();
         w.on_activate = note("Activate");
+        w.on_deactivate = note("Deactivate");
         w.get<plat::Timer>("T").on_action = [&](plat::Timer&) {
             log.push_back("Action@" + std::to_string(plat::loop().now()));
         };
         plat::loop().post(note("queued input"));
         plat::loop().dispatch([&] {
+            log.push_back("handler opens it");
             if (std::string(dialog) == "open dialog")
                 plat::GetOpenFolderItem({});
             else
@@ -44,7 +46,8 @@ TEST_F(PlatformDialogs, WhileADialogIsOpenNothingElseRunsAndTheActiveWindowIsAct
             log.push_back("handler returns");
         });
         plat::loop().run_due(plat::loop().now());
-        EXPECT_EQ(log, (std::vector<std::string>{"handler returns", "queued input", "Activate", "Action@500"}));
+        EXPECT_EQ(log, (std::vector<std::string>{"handler opens it", "Deactivate", "Activate", "handler returns",
+                                                 "queued input", "Action@500"}));
     }
 }
 

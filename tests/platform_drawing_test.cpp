@@ -61,6 +61,33 @@ TEST_F(PlatformDrawing, AControlWhoseLookChangesRepaintsOnlyItsOwnRectangleAfter
     EXPECT_EQ(at(w, 102, 102), red);
 }
 
+TEST_F(PlatformDrawing, ControlsFarApartChangedInOneEventRepaintOnlyTheirOwnRectangles)
+{
+    int paints = 0;
+    auto& w = make_window({canvas("Between", 60, 40, 80, 20), row(plat::ControlKind::StaticText, "Top", 0, 0, 50, 20),
+                           row(plat::ControlKind::StaticText, "Bottom", 150, 80, 50, 20)},
+                          [&](plat::Control& c) {
+                              if (c.name() == "Between")
+                                  static_cast<plat::Canvas&>(c).on_paint = [&](plat::Canvas&, plat::Graphics&) { ++paints; };
+                          },
+                          form(200, 100));
+    w.Show();
+    plat::loop().run_pending();
+    paints = 0;
+    plat::loop().dispatch([&] {
+        w.graphics().ForeColor = red;
+        w.graphics().FillRect(0, 0, 200, 100);
+        w.get<plat::StaticText>("Top").set_text("one");
+        w.get<plat::StaticText>("Bottom").set_text("two");
+    });
+    plat::loop().run_pending();
+    EXPECT_EQ(at(w, 10, 10), std::nullopt);
+    EXPECT_EQ(at(w, 160, 90), std::nullopt);
+    EXPECT_EQ(at(w, 100, 50), red) << "what code drew over the canvas between them stays";
+    EXPECT_EQ(at(w, 100, 10), red);
+    EXPECT_EQ(paints, 0) << "the canvas between them did not change";
+}
+
 TEST_F(PlatformDrawing, ACanvasPaintsWithItsOriginAtTheCanvasClippedToIt)
 {
     auto& w = make_window({canvas("Canvas1", 50, 60, 40, 40)}, [](plat::Control& c) {
@@ -97,6 +124,21 @@ TEST_F(PlatformDrawing, ALaterCanvasRepaintCoversWhatAnEarlierCanvasPaintedBenea
     EXPECT_EQ(at(w, 25, 25), blue);
     EXPECT_EQ(at(w, 55, 55), green);
     EXPECT_EQ(at(w, 75, 75), std::nullopt) << "the upper canvas covers the lower one's paint";
+}
+
+TEST_F(PlatformDrawing, AControlCreatedAfterACanvasLiesOverWhatTheCanvasPainted)
+{
+    auto& w = make_window({canvas("Canvas1", 0, 0, 100, 100), row(plat::ControlKind::StaticText, "Label", 20, 20, 50, 20)},
+                          [](plat::Control& c) {
+                              if (auto* k = dynamic_cast<plat::Canvas*>(&c))
+                                  k->on_paint = [](plat::Canvas&, plat::Graphics& g) {
+                                      g.ForeColor = blue;
+                                      g.FillRect(0, 0, 100, 100);
+                                  };
+                          });
+    w.Refresh();
+    EXPECT_EQ(at(w, 10, 10), blue);
+    EXPECT_EQ(at(w, 30, 30), std::nullopt) << "the label, stacked above, is not painted over";
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLocalServer>
 #include <QCheckBox>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -507,7 +508,7 @@ TEST_F(QtViewTest, KeysReachTheModelWithMacCodes)
     };
     const Case cases[] = {
         {Qt::Key_Backspace, "\b", 51, "\x08"},
-        {Qt::Key_Delete, "\x7f", 117, "\x7f"}, // forward delete is not the Mac's Delete
+        {Qt::Key_Delete, "\x7f", 51, "\x7f"}, // a PC keyboard's Delete deletes as Backspace does
         {Qt::Key_Return, "\r", 36, "\r"},
         {Qt::Key_Left, "", 123, "\x1c"},
         {Qt::Key_Down, "", 125, "\x1f"},
@@ -632,6 +633,23 @@ TEST_F(QtViewTest, ContentAreaStandsWhereTheModelPutsIt)
         EXPECT_EQ(QPoint(w->Left(), w->Top()), k.at + QPoint(30, 20)) << k.what;
         loop().dispatch([&] { w->Close(); });
     }
+}
+
+TEST_F(QtViewTest, AFloatingWindowCarriesNoMenuBar)
+{
+    app().menu_bar().menus.push_back(Menu{"FileMenu", "File", {MenuItem{"FileQuit", "Quit", "Q", true}}});
+    WindowSpec spec = sample_spec();
+    spec.frame = Frame::Floating;
+    spec.title = "";
+    spec.menu_bar_visible = true;
+    auto w = open_window(spec, {});
+    loop().dispatch([&] { w->Show(); });
+    pump_briefly();
+    QWidget* top = view->window_widget(*w);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->findChild<QMenuBar*>(), nullptr);
+    EXPECT_EQ(content(*w).mapTo(top, QPoint(0, 0)), QPoint(0, 0));
+    loop().dispatch([&] { w->Close(); });
 }
 
 TEST_F(QtViewTest, WindowShownAndHiddenInOneEventNeverAppears)

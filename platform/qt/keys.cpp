@@ -53,8 +53,9 @@ const std::unordered_map<int, Entry>& table()
 
         {Qt::Key_Return, {36, "\r"}}, {Qt::Key_Enter, {76, "\x03"}}, {Qt::Key_Tab, {48, "\t"}},
         {Qt::Key_Backtab, {48, "\t"}}, {Qt::Key_Escape, {53, "\x1b"}},
-        // Backspace is the Mac's Delete (51); forward delete is another key.
-        {Qt::Key_Backspace, {51, "\x08"}}, {Qt::Key_Delete, {117, "\x7f"}},
+        // Backspace is the Mac's Delete (51). A PC keyboard's Delete key is where users look to
+        // delete, so it raises the same code; the Mac's forward delete (117) has no key here.
+        {Qt::Key_Backspace, {51, "\x08"}}, {Qt::Key_Delete, {51, "\x7f"}},
         {Qt::Key_Left, {123, "\x1c"}}, {Qt::Key_Right, {124, "\x1d"}},
         {Qt::Key_Up, {126, "\x1e"}}, {Qt::Key_Down, {125, "\x1f"}},
         {Qt::Key_PageUp, {116, "\x0b"}}, {Qt::Key_PageDown, {121, "\x0c"}},

@@ -5,6 +5,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
@@ -53,30 +54,41 @@ const QPalette& palette()
     return p;
 }
 
-// Our fonts are wider than the Mac's at the same pixel size. A caption that would overflow its
-// control is drawn a little condensed instead of being cut.
+// Our fonts are wider and taller than the Mac's at the same pixel size. A caption that would
+// overflow its control is drawn a little condensed, then a pixel smaller at a time, until it fits
+// whole: no letter cut at a side, no descender cut at the bottom.
 QFont fitted(QFont f, const QString& text, const QRect& r, int flags)
 {
     if (text.isEmpty() || r.isEmpty())
         return f;
-    static std::unordered_map<QString, int> cache;
+    static std::unordered_map<QString, std::pair<int, int>> cache; // text and place: stretch, pixels
     const QString key = f.key() + QChar(1) + text + QChar(1) + QString::number(r.width()) + 'x' +
                         QString::number(r.height()) + QChar(1) + QString::number(flags);
     auto it = cache.find(key);
     if (it != cache.end()) {
-        f.setStretch(it->second);
+        f.setStretch(it->second.first);
+        f.setPixelSize(it->second.second);
         return f;
     }
-    int chosen = QFont::Unstretched;
-    for (int stretch : {100, 94, 88, 82, 76, 70}) {
-        f.setStretch(stretch);
-        chosen = stretch;
-        QRect need = QFontMetrics(f).boundingRect(r, flags, text);
-        if (need.width() <= r.width() && need.height() <= r.height())
-            break;
+    const int size = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+    const int smallest = std::max(6, size / 2);
+    std::pair<int, int> chosen{QFont::Unstretched, size};
+    bool fits = false;
+    for (int px = size; px >= smallest && !fits; --px) {
+        for (int stretch : {100, 94, 88, 82, 76}) {
+            f.setPixelSize(px);
+            f.setStretch(stretch);
+            chosen = {stretch, px};
+            const QRect need = QFontMetrics(f).boundingRect(r, flags, text);
+            if (need.width() <= r.width() && need.height() <= r.height()) {
+                fits = true;
+                break;
+            }
+        }
     }
     cache.emplace(key, chosen);
-    f.setStretch(chosen);
+    f.setStretch(chosen.first);
+    f.setPixelSize(chosen.second);
     return f;
 }
 
@@ -146,8 +158,10 @@ void draw_bevel_button(QPainter& p, const BevelButton& b, QRect r, const Interac
     const QString caption = qtext(b.Caption());
     const QFont font = qfont(b.font);
     const int shift = down ? 1 : 0;
-    const int gap = 5;
+    // A small button keeps its icon close to its caption.
+    const int gap = r.width() < 60 ? 2 : 5;
     QRect text_area = r.adjusted(bevel + 2, 0, -(bevel + 2), 0);
+    int text_flags = Qt::AlignCenter;
     if (!icon.isNull()) {
         int ix_left;
         const int iy = (r.height() - icon.height()) / 2;
@@ -157,16 +171,18 @@ void draw_bevel_button(QPainter& p, const BevelButton& b, QRect r, const Interac
         } else if (caption.isEmpty()) {
             ix_left = (r.width() - icon.width()) / 2;
         } else {
-            const int text_w = std::min(QFontMetrics(font).horizontalAdvance(caption),
-                                        std::max(0, text_area.width() - icon.width() - gap));
-            const int group = icon.width() + gap + text_w;
-            ix_left = (r.width() - group) / 2;
-            text_area = QRect(ix_left + icon.width() + gap, 0, text_w + 1, r.height());
+            // The caption takes the font that fits beside the icon; the two are centred together.
+            const int room = std::max(0, text_area.width() - icon.width() - gap);
+            const QFont fit = fitted(font, caption, QRect(0, 0, room, r.height()), text_flags);
+            const int text_w = std::min(room, QFontMetrics(fit).boundingRect(caption).width());
+            ix_left = (r.width() - (icon.width() + gap + text_w)) / 2;
+            text_area = QRect(ix_left + icon.width() + gap, 0, room, r.height());
+            text_flags = Qt::AlignLeft | Qt::AlignVCenter;
         }
         p.drawImage(ix_left + shift, iy + shift, icon);
     }
     if (!caption.isEmpty())
-        draw_text(p, text_area.translated(shift, shift), Qt::AlignCenter, caption, font,
+        draw_text(p, text_area.translated(shift, shift), text_flags, caption, font,
                   b.Enabled() ? QColor(0, 0, 0) : disabled_text());
 }
 
@@ -385,6 +401,8 @@ QPoint local_pointer(const Control& c, const Interaction* ix)
 }
 
 } // namespace
+
+QFont fit_font(const QFont& f, const QString& text, const QRect& r, int flags) { return fitted(f, text, r, flags); }
 
 QStyle& style()
 {

@@ -39,6 +39,9 @@ QStyle& style();
 
 // "System" the UI font, "geneva" a sans, "Palatino" a serif; n points drawn n pixels high.
 QFont qfont(const Font& f);
+// The font a text is drawn in within r: f itself when the text fits, else condensed and then
+// smaller until the whole text fits.
+QFont fit_font(const QFont& f, const QString& text, const QRect& r, int flags);
 
 // ---- geometry shared by drawing and input (control-local coordinates)
 

@@ -149,7 +149,8 @@ void WindowWidget::update_from_model(bool menus_changed)
         fill_menus(*menu_bar_, app().menu_bar(), core_.menu_hooks());
     }
 
-    const QString title = QString::fromStdString(w->Title());
+    // Qt names a window without a title after the application; a blank keeps it without one.
+    const QString title = w->Title().empty() ? QStringLiteral(" ") : QString::fromStdString(w->Title());
     if (title != title_) {
         title_ = title;
         setWindowTitle(title);
