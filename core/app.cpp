@@ -3,6 +3,7 @@
 #include "core/file_types.h"
 #include "core/info_windows.h"
 #include "core/module1.h"
+#include "core/wind.h"
 #include "editor/userwin.h"
 #include "platform/failure.h"
 #include "platform/files.h"
@@ -70,7 +71,7 @@ void App::StartUpAfterGetPresets()
     StartUpWindow->TimerSafeOff().set_mode(1);
     Module1.velold = 20;
     Module1.vol = Applet1->Slider1().Value();
-    Module1.wspd = static_cast<float>(Applet1->Slider2().Value() / 100.0);
+    Module1.wspd = SliderWind(Applet1->Slider2().Value());
     userwin->Slider1().set_value(Applet1->Slider1().Value());
     userwin->Slider2().set_value(Applet1->Slider2().Value());
 }
@@ -99,10 +100,10 @@ bool App::Event_CancelClose()
     if (Module1.flasher != 0 || !Applet1->WindIsASlidersValue()) {
         const bool editing = userwin.existing() && userwin->Visible();
         const int wind = editing ? userwin->Slider2().Value() : Applet1->Slider2().Value();
-        Module1.wspd = static_cast<float>(wind / 100.0);
+        Module1.wspd = SliderWind(wind);
     }
     if (Module1.FirstRun == 1) {
-        if (Module1.WindowSizeFlag == 0) {
+        if (Module1.WindowSizeFlag == kLargeForm) {
             Module1.WindowTopL = Applet1->Top();
             Module1.WindowLeftL = Applet1->Left();
         } else {
@@ -177,7 +178,7 @@ bool App::_ControlsPause_Action()
     } else {
         StartUpWindow->TimerChimePlay().set_mode(0);
         Applet1->PauseText().set_visible(true);
-        if (Module1.WindowSizeFlag == 1)
+        if (Module1.WindowSizeFlag == kSmallForm)
             Applet1->PauseText2().set_visible(true);
         userwin->PauseText().set_visible(true);
     }

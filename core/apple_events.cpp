@@ -12,9 +12,9 @@ namespace {
 // The presets window again, in its form and at that form's remembered place, playing.
 void ShowPresetsWindowAgain()
 {
-    if (Module1.WindowSizeFlag == 0) {
+    if (Module1.WindowSizeFlag == kLargeForm) {
         Applet1->SmllColorChm().set_backdrop(smllChimeRed());
-        Applet1->SetFormLook(0);
+        Applet1->SetFormLook(kLargeForm);
         Applet1->set_top(Module1.WindowTopL);
         Applet1->set_left(Module1.WindowLeftL);
         Applet1->Show();
@@ -24,9 +24,9 @@ void ShowPresetsWindowAgain()
         if (Module1.RandomOn == 1)
             Applet1->RandomButton().set_icon(BevelButtonIcon());
     }
-    if (Module1.WindowSizeFlag == 1) {
+    if (Module1.WindowSizeFlag == kSmallForm) {
         Applet1->SmllColorChm().set_backdrop(smllChimeRed());
-        Applet1->SetFormLook(1);
+        Applet1->SetFormLook(kSmallForm);
         Applet1->SliderV().set_value(Applet1->Slider1().Value());
         Applet1->SliderW().set_value(Applet1->Slider2().Value());
         Applet1->set_top(Module1.WindowTopS);

@@ -1,6 +1,7 @@
 // Save As, Open File and the documents the system hands over: the chime set to and from files.
 #include "core/app.h"
 #include "core/chime_set_file.h"
+#include "core/file_types.h"
 #include "core/module1.h"
 #include "core/pictures.h"
 #include "editor/userwin.h"
@@ -23,7 +24,7 @@ bool IsPreferencesFile(const plat::FolderItem& f)
     if (IsPreferencesFileName(f.Name()))
         return true;
     std::error_code ec;
-    const auto prefs = plat::folders::preferences().Child("Aerolune_Preferences.alp").path();
+    const auto prefs = plat::folders::preferences().Child(kPreferencesFileName).path();
     return std::filesystem::equivalent(f.path(), prefs, ec) && !ec;
 }
 
@@ -50,15 +51,7 @@ void PaintChimeSetKeys()
     userwin->ChimeSetBlackKeys();
 }
 
-// What Open File changes on the presets window before its dialog shows: the set's button number
-// (which a quit saves), the set buttons' pictures and the set-name label (which the window's
-// re-activation after the dialog shows for a button of 12). A file refused after the dialog puts
-// them back, so that it changes nothing the user sees or the settings keep.
-struct PresetsLook {
-    int32_t button = 0;
-    std::vector<std::pair<plat::BevelButton*, plat::Picture*>> icons;
-    std::string label;
-};
+} // namespace
 
 PresetsLook KeepPresetsLook()
 {
@@ -77,8 +70,6 @@ void RestorePresetsLook(const PresetsLook& look)
         button->set_icon(icon);
     Applet1->chimename().set_text(look.label);
 }
-
-} // namespace
 
 void SaveChimeSetAs()
 {
@@ -127,7 +118,7 @@ ChimeSetOpen OpenChimeSetFromDialog()
     Module1.autochimeflag = 0;
     ShowChimeSetName(ChimeSetDisplayName(f->Name()));
     Module1.chimenamestore = f->Name();
-    if (Module1.WindowSizeFlag == 1) {
+    if (Module1.WindowSizeFlag == kSmallForm) {
         Applet1->StaticTextName().set_visible(true);
         Applet1->StaticTextName().set_text(Module1.chimenamestore);
     }
@@ -144,7 +135,7 @@ bool App::_FileSave_Action()
 bool App::_FileOpen_Action()
 {
     const PresetsLook before = KeepPresetsLook();
-    Module1.button = 12;
+    Module1.button = kOwnSetButton;
     if (Module1.addchime > 0)
         Applet1->TurnOffOldNotes();
     switch (OpenChimeSetFromDialog()) {
@@ -152,6 +143,7 @@ bool App::_FileOpen_Action()
         RestorePresetsLook(before);
         return true;
     case ChimeSetOpen::Failed:
+        RestorePresetsLook(before);
         return false;
     case ChimeSetOpen::Cancelled:
     case ChimeSetOpen::Loaded:
@@ -185,7 +177,7 @@ void App::Event_OpenDocument(const plat::FolderItem& item)
         const std::string name = ChimeSetDisplayName(item.Name());
         ShowChimeSetName(name);
         Module1.chimenamestore = name;
-        Module1.button = 12;
+        Module1.button = kOwnSetButton;
         StoreChimeSet(*set);
     }
     ShowLoadedChimeSet();

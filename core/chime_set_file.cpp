@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kPlainMarker = 99;
 constexpr int kFractionalMarker = 98;
-constexpr int kMaxSavedChimes = 35;
 constexpr int kLegacySlots = 14;
 
 // Record offsets.
@@ -57,7 +56,7 @@ ChimeSetSave BuildChimeSetRecord()
             hundredths[i] = PitchHundredths(p);
         }
     }
-    out.addchime = std::min(Module1.addchime, kMaxSavedChimes);
+    out.addchime = std::min(Module1.addchime, kMostChimes);
 
     out.record[0] = uint8_t(fractional ? kFractionalMarker : kPlainMarker);
     out.record[kCountAt] = uint8_t(out.addchime & 0xff);
@@ -106,7 +105,7 @@ std::optional<ChimeSetRead> DecodeChimeSetRecord(const std::vector<uint8_t>& byt
         set.slots = kChimeSetSlots;
         // No more chimes than a save keeps, so that opening a saved file gives the set that was
         // opened before; a count beyond the slots would also reach past the set's arrays.
-        set.addchime = std::min<int32_t>(bytes[kCountAt], kMaxSavedChimes);
+        set.addchime = std::min<int32_t>(bytes[kCountAt], kMostChimes);
         for (int i = 0; i < kChimeSetSlots; ++i) {
             set.charr[i] = bytes[kPitchesAt + i];
             set.ptch[i] = bytes[kInstrumentsAt + i];
@@ -168,7 +167,8 @@ bool LoadChimeSetFile(const plat::FolderItem& f)
 
 bool IsPreferencesFileName(const std::string& name)
 {
-    return equals_ignoring_case(name, "Aerolune_Preferences.alp") || equals_ignoring_case(name, "Aerolune_Preferences");
+    const std::string full = kPreferencesFileName;
+    return equals_ignoring_case(name, full) || equals_ignoring_case(name, full.substr(0, full.rfind('.')));
 }
 
 std::string ChimeSetDisplayName(const std::string& name)
@@ -180,7 +180,7 @@ std::string ChimeSetDisplayName(const std::string& name)
 
 plat::FolderItem ChimeSetFolder()
 {
-    plat::FolderItem f = plat::folders::applications().Child("Aerolune 4.2").Child("My Chime Files");
+    plat::FolderItem f = plat::folders::applications().Child(kApplicationFolderName).Child(kMyChimeFilesName);
     return f.Directory() ? f : plat::FolderItem{};
 }
 

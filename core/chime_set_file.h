@@ -7,6 +7,7 @@
 //   110 bytes, written:   0 marker (99 plain, 98 when some chime had a fraction), 1 count,
 //                         2..37 whole semitones, 38..73 instruments, 74..109 hundredths
 //   29 bytes, only read:  0 count, 1..14 pitches, 15..28 instruments (no marker)
+#include "core/module1.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 
@@ -14,10 +15,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+namespace plat {
+class BevelButton;
+class Picture;
+} // namespace plat
+
 inline constexpr int kChimeSetRecordLength = 110;
-inline constexpr int kChimeSetSlots = 36;
+inline constexpr int kChimeSetSlots = kLastChimeSlot + 1; // a record stores every slot of the set
 using ChimeSetRecord = std::array<uint8_t, kChimeSetRecordLength>;
 
 // ---- writing
@@ -96,4 +103,16 @@ void SaveChimeSetAs();
 // when the set is empty, then lights the current preset's button. The caller rebuilds the list and
 // the keyboard and restarts play after Cancelled and Loaded.
 enum class ChimeSetOpen { Cancelled, Refused, Failed, Loaded };
+
+// What an Open changes on the presets window before its dialog shows: the set's button number
+// (which a quit saves), the set buttons' pictures and the set-name label (which the window's
+// re-activation as the dialog closes shows for an own set). A file refused or unreadable after the
+// dialog puts them back, so that it changes nothing the user sees or the settings keep.
+struct PresetsLook {
+    int32_t button = 0;
+    std::vector<std::pair<plat::BevelButton*, plat::Picture*>> icons;
+    std::string label;
+};
+PresetsLook KeepPresetsLook();
+void RestorePresetsLook(const PresetsLook& look);
 ChimeSetOpen OpenChimeSetFromDialog();

@@ -4,8 +4,8 @@ Module1State Module1;
 
 // The arrays in the order the program creates them.
 Module1State::Module1State()
-    : charr(35, "charr"),
-      ptch(35, "ptch"),
+    : charr(kLastChimeSlot, "charr"),
+      ptch(kLastChimeSlot, "ptch"),
       RndmPresets(12, "RndmPresets"),
       patches(9, "patches"),
       chimenames(9, "chimenames"),

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr const char* kPreferencesName = "Aerolune_Preferences.alp";
 
 // The counts in a preferences file decide how much of it is read. A file too short to hold them is
 // one a first run created and never filled (a run that was killed before it quit): it holds no
@@ -230,7 +229,7 @@ std::u32string ToCodePoints(const std::string& s)
 void App::GetPresetChime()
 {
     try {
-        plat::FolderItem f = plat::folders::preferences().Child(kPreferencesName);
+        plat::FolderItem f = plat::folders::preferences().Child(kPreferencesFileName);
         auto stream = f.regular_file() ? plat::BinaryStream::Open(f) : nullptr;
         const auto state = stream ? Inspect(*stream) : PreferencesFileState::Unfilled;
         if (stream && state == PreferencesFileState::Damaged)
@@ -271,7 +270,7 @@ void App::AddPresetChime()
 {
     plat::FolderItem f;
     try {
-        f = plat::folders::preferences().Child(kPreferencesName);
+        f = plat::folders::preferences().Child(kPreferencesFileName);
         auto s = plat::BinaryStream::Create(f, FileTypes.pAeroluneResources);
         plat::deref(s.get(), "preferences file");
 

@@ -9,4 +9,8 @@
 #include <cmath>
 #include <cstdint>
 
+// The wind a wind slider's value stands for: the value / 100, held as Module1.wspd holds it.
+inline float SliderWind(int32_t value) { return static_cast<float>(value / 100.0); }
+
+// The wind in force in a wind slider's units.
 inline int32_t WindSliderValue() { return plat::to_int32(std::round(double(Module1.wspd) * 100.0)); }

@@ -146,7 +146,7 @@ bool userwinWindow::Canvas3_MouseDown(int32_t X, int32_t Y)
     // A new Setweaver set starts from middle C; one already made keeps the root it was moved to.
     if (Module1.autochimeflag == 0)
         Module1.transpose = 60;
-    Module1.button = 12;
+    Module1.button = kOwnSetButton;
     Module1.autochimeflag = 1;
 
     for (int32_t d = 1; d <= 10; ++d)

@@ -18,7 +18,7 @@ bool userwinWindow::Canvas4_MouseDown(int32_t, int32_t Y)
 {
     const int32_t y = Y;
     Applet1->TurnOffOldNotes();
-    Module1.button = 12;
+    Module1.button = kOwnSetButton;
     Applet1->BevelButton14().set_icon(BevelButtonIcon2());
 
     if (Module1.autochimeflag != 1 && Module1.addchime > 0) {

@@ -4,6 +4,7 @@
 // The page being shown lives in Module1.flasher, counted down from 8, so that everything that must
 // hold still during the tour (key clicks, Save, Open, the Presets Window command) sees it running.
 #include "core/module1.h"
+#include "core/wind.h"
 #include "core/pictures.h"
 #include "core/system_words.h"
 #include "editor/userwin.h"
@@ -25,7 +26,7 @@ constexpr double kTourCaptionSize = 12;
 constexpr double kPageTextSize = 14;
 // A steady, moderate wind for the tour, whatever the wind slider says.
 constexpr float kTourWind = 0.99f;
-constexpr int kPages = 8;
+constexpr int kPages = kTourFirstPage;
 
 // The controls a page hides and the restore shows again, always in this order.
 const char* const kWorkingControls[] = {
@@ -87,7 +88,7 @@ void LoadDemonstrationSet(userwinWindow& w)
     Module1.instrument = kLongBells;
     Module1.transpose = 60;
     Module1.modetype = 1;
-    Module1.button = 12;
+    Module1.button = kOwnSetButton;
     Applet1->BevelButton14().set_icon(BevelButtonIcon2());
     Module1.chimenamestore = "untitled";
     w.chimename().set_text(Module1.chimenamestore);
@@ -189,7 +190,7 @@ void userwinWindow::tut1_Action()
     } else if (Module1.flasher == 0 && tut1().Caption() == kFinishCaption) {
         timer.set_period(0);
         timer.set_mode(1);
-        Module1.wspd = static_cast<float>(Slider2().Value() / 100.0);
+        Module1.wspd = SliderWind(Slider2().Value());
     } else {
         // The tour starts on an empty, silent keyboard; the set in use is dropped.
         timer.set_mode(1);

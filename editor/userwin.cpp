@@ -138,7 +138,7 @@ void userwinWindow::Clear_Action()
     Module1.chimetype = 0;
     ListBox1().set_list_index(Module1.chimetype);
     ListBox2().set_list_index(0);
-    for (int s = 0; s <= 35; ++s) {
+    for (int s = 0; s <= kLastChimeSlot; ++s) {
         Module1.ptch(s) = 0;
         Module1.charr(s) = 0;
     }
@@ -172,8 +172,8 @@ void userwinWindow::deletechimenote()
     // The later chimes move down a slot. A full set read from a file fills all 36 slots, and there
     // is no slot beyond the last to move down: the last one is emptied instead.
     for (int i = r; i <= Module1.addchime - 1; ++i) {
-        Module1.charr(i) = i + 1 <= 35 ? Module1.charr(i + 1) : 0;
-        Module1.ptch(i) = i + 1 <= 35 ? Module1.ptch(i + 1) : 0;
+        Module1.charr(i) = i + 1 <= kLastChimeSlot ? Module1.charr(i + 1) : 0;
+        Module1.ptch(i) = i + 1 <= kLastChimeSlot ? Module1.ptch(i + 1) : 0;
     }
     Module1.addchime = Module1.addchime - 1;
     if (Module1.addchime == 0)
@@ -197,28 +197,9 @@ void userwinWindow::Slider1_ValueChanged()
     Applet1->StartWoutSilence();
 }
 
-void userwinWindow::Slider2_ValueChanged()
-{
-    Module1.ntset = 0;
-    Module1.rthm = 0;
-    if (double(Module1.wspd) < Slider2().Value() / 100.0) {
-        Module1.slowset = 0;
-        Applet1->StartWoutSilence();
-    }
-    Module1.wspd = static_cast<float>(Slider2().Value() / 100.0);
-}
+void userwinWindow::Slider2_ValueChanged() { WindSliderMoved(Slider2().Value()); }
 
-void userwinWindow::Check1_Action()
-{
-    if (Check1().Value()) {
-        Applet1->Check1().set_value(true);
-        Module1.Gusty = 1;
-    }
-    if (!Check1().Value()) {
-        Applet1->Check1().set_value(false);
-        Module1.Gusty = 0;
-    }
-}
+void userwinWindow::Check1_Action() { GustyBoxTurned(Check1().Value(), Applet1->Check1()); }
 
 // ---- info, Save and Open
 
@@ -235,12 +216,14 @@ void userwinWindow::BevelButton4_Action()
 {
     if (Module1.flasher > 0)
         return;
-    Module1.button = 12;
+    const PresetsLook before = KeepPresetsLook();
+    Module1.button = kOwnSetButton;
     if (Module1.addchime > 0)
         Applet1->TurnOffOldNotes();
     switch (OpenChimeSetFromDialog()) {
     case ChimeSetOpen::Refused:
     case ChimeSetOpen::Failed:
+        RestorePresetsLook(before);
         return;
     case ChimeSetOpen::Cancelled:
     case ChimeSetOpen::Loaded:

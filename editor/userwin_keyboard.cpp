@@ -22,7 +22,6 @@
 using namespace key_looks;
 
 namespace {
-constexpr int kMostChimes = 35;
 
 // The chimes a painting shows. A damaged file's count can run past the 36 slots; the keyboard shows
 // the slots there are rather than fail in a Paint.
@@ -110,7 +109,7 @@ void userwinWindow::AddChimePress(int32_t k, bool white)
         return;
     Module1.chimenamestore = "untitled";
     chimename().set_text(Module1.chimenamestore);
-    Module1.button = 12;
+    Module1.button = kOwnSetButton;
     Applet1->TurnOffOldNotes();
     Applet1->BevelButton14().set_icon(BevelButtonIcon2());
     ListBox2().AddRow(Module1.NoteNameArray(k) + "  " + ListBox1().List(ListBox1().ListIndex()));

@@ -13,6 +13,8 @@ EventLoop& loop()
     return instance;
 }
 
+void report_failure(const Failure& f) { std::fprintf(stderr, "aerolune: unhandled failure: %s\n", f.what()); }
+
 void EventLoop::dispatch(const std::function<void()>& fn)
 {
     if (depth_ > 0) {
@@ -23,7 +25,7 @@ void EventLoop::dispatch(const std::function<void()>& fn)
     try {
         fn();
     } catch (const Failure& f) {
-        std::fprintf(stderr, "aerolune: unhandled failure: %s\n", f.what());
+        report_failure(f);
     }
     --depth_;
     if (after_event)

@@ -22,6 +22,10 @@ public:
     explicit OutOfBoundsException(const std::string& what) : Failure("out of bounds: " + what) {}
 };
 
+// One line on stderr for a failure that ended an event, or a handler that stops on purpose where a
+// failure would leave things half done: the program goes on, and whoever reads its output sees why.
+void report_failure(const Failure& f);
+
 // Dereferences a pointer that may be missing, the way the program uses windows, controls and
 // streams: a missing one is a NilObject failure, never undefined behaviour.
 template <class T>

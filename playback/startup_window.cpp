@@ -49,7 +49,7 @@ void TakeLargeFormAtHandOver()
 {
     Applet1Window& w = *Applet1;
     w.SmllColorChm().set_backdrop(smllChimeRed());
-    w.SetFormLook(0);
+    w.SetFormLook(kLargeForm);
 }
 
 } // namespace

@@ -56,37 +56,33 @@ void Applet1Window::Slider1_ValueChanged()
     StartWoutSilence();
 }
 
-void Applet1Window::Slider2_ValueChanged()
+void WindSliderMoved(int32_t value)
 {
     Module1.ntset = 0;
     Module1.rthm = 0;
-    double wind = Slider2().Value() / 100.0;
     // Only a rising wind starts a fresh phrase, and it draws its base interval from the old wind.
-    if (double(Module1.wspd) < wind) {
+    if (double(Module1.wspd) < value / 100.0) {
         Module1.slowset = 0;
-        StartWoutSilence();
+        Applet1->StartWoutSilence();
     }
-    Module1.wspd = static_cast<float>(wind);
+    Module1.wspd = SliderWind(value);
 }
 
-void Applet1Window::Check1_Action()
+void GustyBoxTurned(bool on, plat::CheckBox& other_box)
 {
-    // Setting the editor's box runs its handler, which sets this box to the value it already holds.
-    if (Check1().Value()) {
-        userwin->Check1().set_value(true);
-        Module1.Gusty = 1;
-    }
-    if (!Check1().Value()) {
-        userwin->Check1().set_value(false);
-        Module1.Gusty = 0;
-    }
+    other_box.set_value(on);
+    Module1.Gusty = on ? 1 : 0;
 }
+
+void Applet1Window::Slider2_ValueChanged() { WindSliderMoved(Slider2().Value()); }
+
+void Applet1Window::Check1_Action() { GustyBoxTurned(Check1().Value(), userwin->Check1()); }
 
 // ---- the editor and the random play settings
 
 bool Applet1Window::WindIsASlidersValue() const
 {
-    auto holds = [](const plat::Slider& s) { return Module1.wspd == static_cast<float>(s.Value() / 100.0); };
+    auto holds = [](const plat::Slider& s) { return Module1.wspd == SliderWind(s.Value()); };
     if (holds(Slider2()))
         return true;
     const auto* editor = userwin.existing();
@@ -131,7 +127,7 @@ void Applet1Window::BevelButton14_Action()
     PrepareEditor();
     // A chase cut short ends its gust: the wind goes back to the slider, as the chase's end does.
     if (Timer2().Mode() != 0)
-        Module1.wspd = static_cast<float>(Slider2().Value() / 100.0);
+        Module1.wspd = SliderWind(Slider2().Value());
     Timer2().set_mode(0);
     Module1.flasher = 0;
     userwin->Show();
@@ -174,11 +170,11 @@ void Applet1Window::RandomChangePauser_Action()
 
 void Applet1Window::Event_Moved()
 {
-    if (Module1.WindowSizeFlag == 0) {
+    if (Module1.WindowSizeFlag == kLargeForm) {
         Module1.WindowTopL = Top();
         Module1.WindowLeftL = Left();
     }
-    if (Module1.WindowSizeFlag == 1) {
+    if (Module1.WindowSizeFlag == kSmallForm) {
         Module1.WindowTopS = Top();
         Module1.WindowLeftS = Left();
     }
@@ -187,7 +183,7 @@ void Applet1Window::Event_Moved()
 void Applet1Window::Event_Activate()
 {
     // The label names only own and loaded sets; an edited set is just "untitled".
-    if (Module1.chimenamestore != "untitled" && Module1.button == 12)
+    if (Module1.chimenamestore != "untitled" && Module1.button == kOwnSetButton)
         chimename().set_text(Module1.chimenamestore);
     else
         chimename().set_text("");

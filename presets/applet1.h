@@ -146,3 +146,11 @@ private:
 };
 
 extern plat::WindowAccessor<Applet1Window> Applet1;
+
+// The presets window and the editor each have a wind slider and a Gusty box that mirror each
+// other; both windows' handlers come here with their control's new state.
+// A wind slider moved to `value`: a rising wind starts a fresh phrase, drawn from the old wind.
+void WindSliderMoved(int32_t value);
+// A Gusty box turned `on`: the other window's box follows (its handler then finds it already
+// holds that value), and the engine's flag with it.
+void GustyBoxTurned(bool on, plat::CheckBox& other_box);

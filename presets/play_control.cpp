@@ -56,7 +56,7 @@ void Applet1Window::StartChimePlay()
     StartUpWindow->TimerChimePlay().set_mode(2);
     PauseText().set_visible(false);
     PauseText2().set_visible(false);
-    if (Module1.button != 12 && Module1.opendocFlag != 1)
+    if (Module1.button != kOwnSetButton && Module1.opendocFlag != 1)
         chimename().set_text("");
 }
 

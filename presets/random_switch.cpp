@@ -115,7 +115,7 @@ void Applet1Window::RandomSwitchRoutine()
             return;
 
         TurnOffOldNotes();
-        Module1.button = 12;
+        Module1.button = kOwnSetButton;
         Module1.autochimeflag = 0;
         userwin->chimename().set_text(name);
         chimename().set_text(name);
@@ -131,6 +131,7 @@ void Applet1Window::RandomSwitchRoutine()
             userwin->ChimeSetWhiteKeys();
             userwin->ChimeSetBlackKeys();
         }
-    } catch (const std::exception&) {
+    } catch (const plat::Failure& f) {
+        plat::report_failure(f);
     }
 }

@@ -2,6 +2,7 @@
 // values in step with its controls.
 #include "presets/random_win.h"
 
+#include "core/file_types.h"
 #include "core/module1.h"
 #include "core/pictures.h"
 #include "platform/application.h"
@@ -96,7 +97,7 @@ const plat::EventBinding<W> kBindings[] = {
 
 std::optional<std::vector<plat::FolderItem>> MyChimeFiles()
 {
-    plat::FolderItem folder = plat::folders::application().Child("My Chime Files");
+    plat::FolderItem folder = plat::folders::application().Child(kMyChimeFilesName);
     if (!folder.Directory())
         return std::nullopt;
     std::vector<plat::FolderItem> counted;
@@ -131,12 +132,13 @@ void RandomWinWindow::bind_events() { plat::bind_events(*this, kBindings); }
 
 void RandomWinWindow::RndmCheck_Action(int32_t index)
 {
-    // A failure here ends the handler quietly; what it stored before stays.
+    // A failure here ends the handler; what it stored before stays.
     try {
         Module1.RndmPresets(index) = RndmCheck(index).Value() ? 1 : 0;
         if (RndmCheck(12).Value())
             Module1.MyChimeFilesCount = CountMyChimeFiles();
-    } catch (...) {
+    } catch (const plat::Failure& f) {
+        plat::report_failure(f);
     }
 }
 
@@ -145,7 +147,8 @@ void RandomWinWindow::RndmCheck_Open(int32_t index)
     try {
         if (index == 12 && RndmCheck(12).Value())
             Module1.MyChimeFilesCount = CountMyChimeFiles();
-    } catch (...) {
+    } catch (const plat::Failure& f) {
+        plat::report_failure(f);
     }
 }
 

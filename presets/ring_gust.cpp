@@ -1,6 +1,7 @@
 // Ringing a gust from a chime picture, and the light chase over the preset buttons that lasts as
 // long as the gust.
 #include "core/module1.h"
+#include "core/wind.h"
 #include "core/pictures.h"
 #include "editor/userwin.h"
 #include "platform/numeric.h"
@@ -45,7 +46,7 @@ bool Applet1Window::RingChime_MouseDown(int32_t, int32_t) { return RingAGust(); 
 
 void Applet1Window::CanvasRingSmallChime_MouseEnter()
 {
-    if (Module1.WindowSizeFlag != 1)
+    if (Module1.WindowSizeFlag != kSmallForm)
         return;
     CanvasRingSmallChime().set_backdrop(ChimesColorSmall());
     CanvasRingSmallChime().set_mouse_cursor(plat::Cursor::PointingFinger);
@@ -53,7 +54,7 @@ void Applet1Window::CanvasRingSmallChime_MouseEnter()
 
 void Applet1Window::CanvasRingSmallChime_MouseExit()
 {
-    if (Module1.WindowSizeFlag != 1)
+    if (Module1.WindowSizeFlag != kSmallForm)
         return;
     CanvasRingSmallChime().set_backdrop(ChimesMonoSmall());
     CanvasRingSmallChime().set_mouse_cursor(plat::Cursor::Standard);
@@ -65,7 +66,7 @@ bool Applet1Window::RingAGust()
 {
     if (!(Module1.addchime > 0))
         return false;
-    Module1.flasher = 2;
+    Module1.flasher = kChaseFirstStep;
     Module1.wspd = 1.0f;
     Module1.ntset = plat::to_int32(plat::rnd() * 15 + 7);
     Module1.tmset = plat::to_int32(plat::rnd() * 180 + 30);
@@ -106,7 +107,7 @@ void Applet1Window::Timer2_Action()
             // The gust is over: the icon rests blue and the wind is the slider's again.
             SmllColorChm().set_backdrop(smllChimeBlue());
             Module1.flasher = 0;
-            Module1.wspd = static_cast<float>(Slider2().Value() / 100.0);
+            Module1.wspd = SliderWind(Slider2().Value());
             Timer2().set_mode(0);
         }
         break;

@@ -14,8 +14,8 @@ struct Form {
     plat::Color back_color;
     bool left_edge_included; // the small form also moves off a Left exactly at the available edge
 };
-const Form kLarge{0, 682, 419, presetwin3, {28, 161, 173}, false};
-const Form kSmall{1, 210, 66, SmallWindow, {0, 130, 170}, true};
+const Form kLarge{kLargeForm, 682, 419, presetwin3, {28, 161, 173}, false};
+const Form kSmall{kSmallForm, 210, 66, SmallWindow, {0, 130, 170}, true};
 
 // Pulls a remembered position back onto the main screen, once the window has the form's size.
 // Each rule works on what the earlier ones left, so on a screen too small for the window the
@@ -39,7 +39,7 @@ bool Applet1Window::RingSmllChime_MouseDown(int32_t, int32_t)
 {
     // On a first run nothing was restored: the current place becomes this form's remembered one.
     if (Module1.FirstRun == 1) {
-        if (Module1.WindowSizeFlag == 0) {
+        if (Module1.WindowSizeFlag == kLargeForm) {
             Module1.WindowTopL = Top();
             Module1.WindowLeftL = Left();
         } else {
@@ -47,9 +47,9 @@ bool Applet1Window::RingSmllChime_MouseDown(int32_t, int32_t)
             Module1.WindowLeftS = Left();
         }
     }
-    if (Module1.WindowSizeFlag == 0)
+    if (Module1.WindowSizeFlag == kLargeForm)
         ApplySmallForm();
-    else if (Module1.WindowSizeFlag == 1)
+    else if (Module1.WindowSizeFlag == kSmallForm)
         ApplyLargeForm();
     return false;
 }
@@ -79,11 +79,11 @@ void Applet1Window::SliderW_ValueChanged() { Slider2().set_value(SliderW().Value
 
 void Applet1Window::SetFormLook(int32_t form)
 {
-    const Form& f = form == 1 ? kSmall : kLarge;
+    const Form& f = form == kSmallForm ? kSmall : kLarge;
     set_backdrop(f.backdrop());
     set_back_color(f.back_color);
     set_size(f.width, f.height);
-    const bool small = form == 1;
+    const bool small = form == kSmallForm;
     StaticTextName().set_visible(small);
     if (small)
         StaticTextName().set_text(Module1.chimenamestore);

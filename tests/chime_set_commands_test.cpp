@@ -392,6 +392,8 @@ TEST_F(ChimeSetCommandsTest, OpenFileOfAnUnreadableFileChangesNoNameOrSetAndSays
     Applet1->ZenGarden();
     const std::vector<int32_t> zen = Pitches();
     const std::string editor_label = userwin->chimename().Text();
+    const std::string presets_label = Applet1->chimename().Text();
+    const int32_t button = Module1.button;
     Bytes truncated = Record(98, 3, {60, 64, 67}, {12, 12, 9});
     truncated.resize(60);
     Fixture("broken.alf", truncated);
@@ -402,9 +404,10 @@ TEST_F(ChimeSetCommandsTest, OpenFileOfAnUnreadableFileChangesNoNameOrSetAndSays
     EXPECT_EQ(Pitches(), zen);
     EXPECT_EQ(Module1.chimenamestore, "zen garden");
     EXPECT_EQ(userwin->chimename().Text(), editor_label);
-    // The command made the set the user's own before its dialog; the window's activation as the
-    // dialog closed named it so.
-    EXPECT_EQ(Applet1->chimename().Text(), "zen garden");
+    // The command made the set the user's own before its dialog, and the window's activation as
+    // the dialog closed named it so; a file that was not opened puts the preset back.
+    EXPECT_EQ(Module1.button, button) << "what a quit would save";
+    EXPECT_EQ(Applet1->chimename().Text(), presets_label);
 }
 
 TEST_F(ChimeSetCommandsTest, FractionalSetSurvivesSaveAsAndOpenFile)

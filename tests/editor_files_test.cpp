@@ -155,15 +155,24 @@ TEST_F(EditorFiles, OpenOfThePreferencesFileOrAnUnreadableFileKeepsTheSetAndItsN
     const fs::path files[] = {WriteFile("Aerolune_Preferences.alp", prefs), WriteFile("broken.alf", Bytes{99, 3})};
     for (const fs::path& f : files) {
         SCOPED_TRACE(f.filename().string());
+        Applet1->ZenGarden();
         SetThreeChimes();
         Module1.chimenamestore = "mine";
         userwin->chimename().set_text("mine");
+        const std::string presets_label = Applet1->chimename().Text();
+        const plat::Picture* zen_icon = Applet1->BevelButton4().Icon();
+        const plat::Picture* own_icon = Applet1->BevelButton14().Icon();
         Answer(f);
         ClickControl("BevelButton4");
         EXPECT_EQ(Module1.addchime, 3);
         EXPECT_EQ(Module1.charr(2), 67);
         EXPECT_EQ(Module1.chimenamestore, "mine");
         EXPECT_EQ(userwin->chimename().Text(), "mine");
+        // Nor does the presets window change, nor what a quit would save as its button.
+        EXPECT_EQ(Module1.button, 4);
+        EXPECT_EQ(Applet1->chimename().Text(), presets_label);
+        EXPECT_EQ(Applet1->BevelButton4().Icon(), zen_icon);
+        EXPECT_EQ(Applet1->BevelButton14().Icon(), own_icon);
     }
     EXPECT_EQ(dialogs.messages().size(), 1u); // only the unreadable file is reported
 }

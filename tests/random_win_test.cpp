@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QImage>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -389,6 +390,19 @@ TEST_F(RandomPlaySettingsSaved, ChoicesSwitchAndPeriodComeBackAfterAQuitAndFiles
         EXPECT_EQ(RandomWin->RndmCheck(i).Value(), i == 1 || i == 6 || i == 12) << i;
     EXPECT_EQ(RandomWin->RandomPeriodSlider().Value(), 200);
     EXPECT_EQ(Module1.RandomPeriod, 1000);
+}
+
+TEST_F(RandomWinTest, AFailureInABoxHandlerEndsItWithOneLineOnStderr)
+{
+    // No box has the index 13: the handler's look-up fails where a damaged binding would.
+    RandomWin->RandomOnOff().set_value(true);
+    const int32_t stored = Module1.RndmPresets(12);
+    testing::internal::CaptureStderr();
+    RandomWin->RndmCheck_Action(13);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("aerolune: "), std::string::npos) << err;
+    EXPECT_EQ(Module1.RndmPresets(12), stored);
 }
 
 } // namespace
