@@ -8,13 +8,11 @@
 #include "platform/system.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QScreen>
 #include <QStyle>
 #include <QWheelEvent>
 
