@@ -216,16 +216,78 @@ void RangeControl::set_value(int v)
         on_value_changed(*this);
 }
 
+void RangeControl::step(ScrollStep s)
+{
+    switch (s) {
+    case ScrollStep::LineBack: set_value(value_ - LineStep); break;
+    case ScrollStep::LineForward: set_value(value_ + LineStep); break;
+    case ScrollStep::PageBack: set_value(value_ - PageStep); break;
+    case ScrollStep::PageForward: set_value(value_ + PageStep); break;
+    }
+}
+
+void RangeControl::grab_thumb(int at)
+{
+    thumb_ = std::clamp(at, min_, max_);
+    window().touch();
+}
+
+void RangeControl::drag_thumb(int at)
+{
+    if (!thumb_)
+        return;
+    thumb_ = std::clamp(at, min_, max_);
+    window().touch();
+}
+
+void RangeControl::release_thumb()
+{
+    if (!thumb_)
+        return;
+    const int v = *thumb_;
+    thumb_.reset();
+    window().touch();
+    set_value(v);
+}
+
 bool ScrollBar::key(const std::string&, int code)
 {
     // Up and down arrows (Mac codes 126 and 125) move by a line, page up/down (116, 121) by a page.
     switch (code) {
-    case 126: set_value(Value() - LineStep); return true;
-    case 125: set_value(Value() + LineStep); return true;
-    case 116: set_value(Value() - PageStep); return true;
-    case 121: set_value(Value() + PageStep); return true;
+    case 126: step(ScrollStep::LineBack); return true;
+    case 125: step(ScrollStep::LineForward); return true;
+    case 116: step(ScrollStep::PageBack); return true;
+    case 121: step(ScrollStep::PageForward); return true;
     default: return false;
     }
+}
+
+void ScrollPosition::set_extent(int maximum, int line, int page)
+{
+    maximum_ = std::max(0, maximum);
+    line_ = std::max(1, line);
+    page_ = std::max(1, page);
+    set(value_);
+}
+
+void ScrollPosition::set(int v) { value_ = std::clamp(v, 0, maximum_); }
+
+void ScrollPosition::step(ScrollStep s)
+{
+    switch (s) {
+    case ScrollStep::LineBack: set(value_ - line_); break;
+    case ScrollStep::LineForward: set(value_ + line_); break;
+    case ScrollStep::PageBack: set(value_ - page_); break;
+    case ScrollStep::PageForward: set(value_ + page_); break;
+    }
+}
+
+void ScrollPosition::show(int at)
+{
+    if (at < value_)
+        set(at);
+    else if (at >= value_ + page_)
+        set(at - page_ + 1);
 }
 
 void ListBox::AddRow(std::string text)
@@ -249,7 +311,7 @@ void ListBox::RemoveRow(int row)
 void ListBox::DeleteAllRows()
 {
     rows_.clear();
-    scroll_top = 0;
+    scroll_.set(0);
     changed();
     set_list_index(-1);
 }
@@ -285,6 +347,16 @@ void ListBox::apply(const ControlSpec& row)
             break;
         start = end + 1;
     }
+}
+
+void ListBox::press_row(int shown_row, bool double_click)
+{
+    int row = shown_row < 0 ? -1 : scroll_.value() + shown_row;
+    if (row >= ListCount())
+        row = -1;
+    set_list_index(row);
+    if (double_click && row >= 0 && on_double_click)
+        on_double_click(*this);
 }
 
 bool ListBox::key(const std::string& text, int code)

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,30 @@ enum class ControlKind {
 };
 
 enum class Cursor { Standard, PointingFinger };
+
+// A press on a scroll bar's arrows (a line) or its track beside the thumb (a page).
+enum class ScrollStep { LineBack, LineForward, PageBack, PageForward };
+
+// How far a list (in rows) or a text area (in pixels) is scrolled: a position within
+// [0, maximum], stepped by a line or a page. The view measures the extent from what it draws and
+// hands it over; the position and every move of it are the model's.
+class ScrollPosition {
+public:
+    int value() const { return value_; }
+    int maximum() const { return maximum_; }
+    int line() const { return line_; }
+    int page() const { return page_; }
+    // What fits: the last position, and the sizes of a line and a page. Keeps the position within.
+    void set_extent(int maximum, int line, int page);
+    // Clamped to [0, maximum].
+    void set(int v);
+    void step(ScrollStep s);
+    // Scrolls the least that brings position `at` into the page shown.
+    void show(int at);
+
+private:
+    int value_ = 0, maximum_ = 0, line_ = 1, page_ = 1;
+};
 
 struct Font {
     std::string name = "System"; // "System" the UI font, "geneva" a sans, "Palatino" a serif
@@ -208,8 +233,22 @@ public:
     std::function<void(RangeControl&)> on_value_changed;
     void apply(const ControlSpec& row) override;
 
+    // ---- the user's input, as the view delivers it
+    // A press on an arrow or on the track beside the thumb: one step, one ValueChanged.
+    void step(ScrollStep s);
+    // A press that takes the thumb, showing `at`; the value waits for the release.
+    void grab_thumb(int at);
+    // The pointer moves with the thumb held: it shows `at`, and no event runs.
+    void drag_thumb(int at);
+    // The release: the value the thumb shows, with one ValueChanged if it differs.
+    void release_thumb();
+    bool thumb_held() const { return thumb_.has_value(); }
+    // Where the thumb is drawn: the held thumb's place, or the value.
+    int shown_value() const { return thumb_.value_or(value_); }
+
 private:
     int value_ = 0, min_ = 0, max_ = 100;
+    std::optional<int> thumb_;
 };
 
 class Slider final : public RangeControl {
@@ -245,14 +284,19 @@ public:
     std::function<void(ListBox&)> on_double_click;
     std::function<bool(ListBox&, const std::string& key)> on_key_down;
     bool key(const std::string& text, int code) override;
-    // Scroll position, first row shown (the view keeps it).
-    int scroll_top = 0;
+    // The first row shown.
+    ScrollPosition& scroll() { return scroll_; }
+    const ScrollPosition& scroll() const { return scroll_; }
+    // A press on the rows, `shown_row` counted from the first row shown (-1 off the rows): selects
+    // the row there, or nothing below the last row; a double click on a row then raises DoubleClick.
+    void press_row(int shown_row, bool double_click);
     // The initial rows are the row's text, one per line.
     void apply(const ControlSpec& row) override;
 
 private:
     std::vector<std::string> rows_;
     int index_ = -1;
+    ScrollPosition scroll_;
 };
 
 class Window;
@@ -306,10 +350,14 @@ public:
     bool ReadOnly = true;
     // Kept at the same distance from each window edge when the window is resized.
     bool lock_edges = true;
+    // The pixels scrolled off the top.
+    ScrollPosition& scroll() { return scroll_; }
+    const ScrollPosition& scroll() const { return scroll_; }
     void apply(const ControlSpec& row) override;
 
 private:
     std::string text_;
+    ScrollPosition scroll_;
 };
 
 // An invisible control that plays notes on the sound output.

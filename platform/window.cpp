@@ -115,6 +115,51 @@ void Window::keep_on_screen()
     touch();
 }
 
+namespace {
+
+// The topmost shown window other than w that is not floating: the one w is shown over.
+const Window* window_below(const Window& w)
+{
+    const auto& ws = app().windows();
+    for (auto it = ws.rbegin(); it != ws.rend(); ++it)
+        if (it->get() != &w && (*it)->Visible() && !(*it)->floating())
+            return it->get();
+    return nullptr;
+}
+
+// The available area of the screen holding r's centre, or the main screen's.
+Rect screen_area_of(const Rect& r)
+{
+    const Screen& s = screen();
+    const int x = r.left + r.width / 2, y = r.top + r.height / 2;
+    for (const Rect& other : s.OtherAvailable)
+        if (other.contains(x, y))
+            return other;
+    return s.available();
+}
+
+} // namespace
+
+void Window::place_at_first_show()
+{
+    if (placed_by_code_)
+        return;
+    // The whole frame is centred, menu bar included.
+    const Rect frame = frame_bounds();
+    const auto centre_in = [&](const Rect& area) {
+        bounds_.left = area.left + (area.width - frame.width) / 2;
+        bounds_.top = area.top + (area.height - frame.height) / 2 + (bounds_.top - frame.top);
+    };
+    const Window* below = window_below(*this);
+    switch (placement_) {
+    case Placement::Default: return;
+    case Placement::MainScreen: centre_in(screen().available()); break;
+    case Placement::OverParent: centre_in(below ? below->bounds() : screen().available()); break;
+    case Placement::ParentScreen: centre_in(below ? screen_area_of(below->bounds()) : screen().available()); break;
+    }
+    touch();
+}
+
 void Window::set_size(int width, int height)
 {
     bounds_.width = width;
@@ -147,7 +192,10 @@ void Window::Show()
     if (closed_)
         return;
     visible_ = true;
-    placed_ = true;
+    if (!placed_) {
+        placed_ = true;
+        place_at_first_show();
+    }
     keep_on_screen();
     app().bring_to_front(*this);
     Refresh(true);
@@ -335,6 +383,9 @@ void Window::pointer_release(int x, int y)
                 c->on_mouse_up(*c, x - c->Left(), y - c->Top());
         } else if (Control* p = pressed_) {
             pressed_ = nullptr;
+            // A held thumb gives its value on the release, wherever the pointer is.
+            if (auto* r = dynamic_cast<RangeControl*>(p))
+                r->release_thumb();
             // A button acts on a release inside it.
             if (p->bounds().contains(x, y) && p->Enabled() && p->shown())
                 p->click();

@@ -161,6 +161,9 @@ public:
     void user_moved(int left, int top);   // by the user or the window manager: raises Moved
     void user_close();                    // the close box
     void user_activate();                 // a click on a background window
+    // The topmost control that takes the mouse at (x, y): shown, drawn, and binding a mouse event
+    // or interactive; nothing over the window's own background.
+    Control* hit(int x, int y) const;
     Control* hovered() const { return hovered_; }
     Control* focused() const { return focus_; }
     Control* captured() const { return captured_; }
@@ -197,13 +200,14 @@ protected:
 
 private:
     friend class Application;
-    Control* hit(int x, int y) const;
     void set_hover(Control* c);
     void repaint(const Rect& area);
     void run_repaints();
     // A user's click on this window, for activation.
     void take_click();
     void keep_on_screen();
+    // Where a window shown for the first time goes, by its placement.
+    void place_at_first_show();
 
     WindowSpec spec_;
     std::string title_;

@@ -496,6 +496,49 @@ TEST_F(QtViewTest, ClicksReachTheModelAsOneChangeEach)
     EXPECT_EQ(page_changes, 1);
 }
 
+TEST_F(QtViewTest, TheScrollBarsOfListsAndTextAreasMoveTheModelsScrollPosition)
+{
+    auto w = show_sample();
+    auto& types = w->get<ListBox>("Types");
+    auto& notes = w->get<TextArea>("Notes");
+    int list_changes = 0;
+    types.on_change = [&](ListBox&) { ++list_changes; };
+    view->sync();
+    QWidget& c = content(*w);
+    const auto arrow = [](const Control& ctl, const qt::Bar& bar) {
+        return qt::style().subControlRect(QStyle::CC_ScrollBar, &bar.opt, QStyle::SC_ScrollBarAddLine).center() +
+               bar.origin + QPoint(ctl.Left(), ctl.Top());
+    };
+
+    // The list's bar: one row down; a press on the first row shown then selects the second row.
+    const qt::ListLayout lay = qt::list_layout(types);
+    ASSERT_TRUE(lay.scroll_bar) << "the sample's rows do not all fit";
+    const QPoint down = arrow(types, qt::list_bar(types, lay, nullptr));
+    mouse(c, QEvent::MouseButtonPress, down);
+    mouse(c, QEvent::MouseButtonRelease, down);
+    EXPECT_EQ(types.scroll().value(), 1);
+    EXPECT_EQ(list_changes, 0) << "scrolling selects nothing";
+    const QPoint first_shown(types.Left() + 20, types.Top() + lay.rows.top() + lay.row_height / 2);
+    mouse(c, QEvent::MouseButtonPress, first_shown);
+    mouse(c, QEvent::MouseButtonRelease, first_shown);
+    EXPECT_EQ(types.ListIndex(), 1);
+    EXPECT_EQ(list_changes, 1);
+
+    // The text area's bar: a line of text down, kept by the model.
+    std::string long_text;
+    for (int i = 0; i < 20; ++i)
+        long_text += "Line " + std::to_string(i) + "\r";
+    loop().dispatch([&] { notes.set_text(long_text); });
+    view->sync();
+    const qt::TextLayout text = qt::text_layout(notes);
+    ASSERT_GT(text.max_scroll, 0) << "the sample's text does not overflow";
+    const QPoint text_down = arrow(notes, qt::text_bar(notes, text, nullptr));
+    mouse(c, QEvent::MouseButtonPress, text_down);
+    mouse(c, QEvent::MouseButtonRelease, text_down);
+    EXPECT_EQ(notes.scroll().value(), std::min(text.max_scroll, notes.scroll().line()));
+    EXPECT_GT(notes.scroll().value(), 0);
+}
+
 // ---------------------------------------------------------------- keys and menus
 
 TEST_F(QtViewTest, KeysReachTheModelWithMacCodes)

@@ -67,7 +67,9 @@ TEST_F(WindowPlacement, AWindowPutAtTheTopOfTheScreenShowsItsMenuBarOnTheScreen)
          []() -> plat::Window& { return Applet1.get(); }, 0},
         {"the presets window restored from stored places of 0",
          [](WindowPlacement& t) {
-             Module1.WindowTopL = 0, Module1.WindowLeftL = 0;
+             // Moved there by the user: the first run's quit stores the window's own place.
+             Applet1->user_moved(0, 0);
+             plat::loop().run_pending();
              t.QuitAndStartAgain();
          },
          []() -> plat::Window& { return Applet1.get(); }, 0},

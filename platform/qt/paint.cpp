@@ -485,12 +485,11 @@ void Bar::draw(QPainter& p) const
 Bar range_bar(const RangeControl& c, const Interaction* ix)
 {
     const bool pressed = ix && ix->pressed == &c;
-    const bool dragging = pressed && ix->drag_value.has_value();
     const bool scroll_bar = c.kind() == ControlKind::ScrollBar;
     // A scroll bar stands or lies by its shape; sliders are horizontal.
     const auto o = scroll_bar && c.Height() > c.Width() ? Qt::Vertical : Qt::Horizontal;
     return make_bar(QRect(0, 0, c.Width(), c.Height()), scroll_bar, o, c.Minimum(), c.Maximum(),
-                    dragging ? *ix->drag_value : c.Value(), c.LineStep, c.PageStep, c.Enabled(),
+                    c.shown_value(), c.LineStep, c.PageStep, c.Enabled(),
                     pressed ? ix->pressed_part : 0, local_pointer(c, ix));
 }
 
@@ -515,8 +514,14 @@ ListLayout list_layout(const ListBox& l)
 int list_scroll(const ListBox& l, const Interaction* ix)
 {
     const ListLayout lay = list_layout(l);
-    const int v = ix && ix->scrolling == &l && ix->drag_value ? *ix->drag_value : l.scroll_top;
+    const int v = ix && ix->scrolling == &l && ix->drag_value ? *ix->drag_value : l.scroll().value();
     return std::clamp(v, 0, lay.max_scroll);
+}
+
+void measure_scroll(ListBox& l)
+{
+    const ListLayout lay = list_layout(l);
+    l.scroll().set_extent(lay.max_scroll, 1, lay.visible_rows);
 }
 
 Bar list_bar(const ListBox& l, const ListLayout& lay, const Interaction* ix)
@@ -573,35 +578,43 @@ TextLayout text_layout(const TextArea& t)
 
 int text_scroll(const TextArea& t, const TextLayout& lay, const Interaction* ix)
 {
-    int v = 0;
-    if (ix) {
-        if (ix->scrolling == &t && ix->drag_value)
-            v = *ix->drag_value;
-        else if (auto it = ix->text_scroll.find(&t); it != ix->text_scroll.end())
-            v = it->second;
-    }
+    const int v = ix && ix->scrolling == &t && ix->drag_value ? *ix->drag_value : t.scroll().value();
     return std::clamp(v, 0, lay.max_scroll);
 }
+
+namespace {
+int text_line(const TextArea& t) { return QFontMetrics(qfont(t.font)).lineSpacing(); }
+int text_page(const TextLayout& lay, int line) { return std::max(line, lay.text.height() - line); }
+} // namespace
 
 Bar text_bar(const TextArea& t, const TextLayout& lay, const Interaction* ix)
 {
     const bool dragging = ix && ix->scrolling == &t;
-    const int line = QFontMetrics(qfont(t.font)).lineSpacing();
+    const int line = text_line(t);
     return make_bar(lay.scroll_bar, true, Qt::Vertical, 0, lay.max_scroll, text_scroll(t, lay, ix), line,
-                    std::max(line, lay.text.height() - line), t.Enabled() && lay.max_scroll > 0,
-                    dragging ? ix->pressed_part : 0, local_pointer(t, ix));
+                    text_page(lay, line), t.Enabled() && lay.max_scroll > 0, dragging ? ix->pressed_part : 0,
+                    local_pointer(t, ix));
+}
+
+void measure_scroll(TextArea& t)
+{
+    const TextLayout lay = text_layout(t);
+    const int line = text_line(t);
+    t.scroll().set_extent(lay.max_scroll, line, text_page(lay, line));
+}
+
+std::optional<ScrollStep> step_of(int part)
+{
+    switch (part) {
+    case QStyle::SC_ScrollBarSubLine: return ScrollStep::LineBack;
+    case QStyle::SC_ScrollBarAddLine: return ScrollStep::LineForward;
+    case QStyle::SC_ScrollBarSubPage: return ScrollStep::PageBack;
+    case QStyle::SC_ScrollBarAddPage: return ScrollStep::PageForward;
+    default: return std::nullopt;
+    }
 }
 
 // ---- hit-testing
-
-Control* model_hit(const Window& w, int x, int y)
-{
-    const auto& cs = w.controls();
-    for (auto it = cs.rbegin(); it != cs.rend(); ++it)
-        if ((*it)->mouse_opaque() && (*it)->bounds().contains(x, y))
-            return it->get();
-    return nullptr;
-}
 
 Control* view_hit(const Window& w, int x, int y)
 {

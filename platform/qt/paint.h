@@ -9,7 +9,6 @@
 #include <QRect>
 #include <QStyleOptionSlider>
 
-#include <map>
 #include <optional>
 
 class QPainter;
@@ -18,19 +17,17 @@ class QTextDocument;
 
 namespace plat::qt {
 
-// What the view knows about a window beyond the model: the look of a press in progress and the
-// scroll positions the model does not keep.
+// What the view knows about a window beyond the model: the look of a press in progress.
 struct Interaction {
     const Control* pressed = nullptr; // an interactive control under the pressed button
     bool pressed_inside = false;      // the pointer is still over it
     int pressed_part = 0;             // the QStyle::SubControl of a scroll bar under the press
     QPoint pointer{-1, -1};           // the last pointer position over the window
-    // A slider or scroll-bar thumb being dragged: the value it shows until the release.
-    std::optional<int> drag_value;
     int grab_offset = 0;              // pointer to thumb edge, along the thumb's axis
-    // A scroll bar the view itself runs (list box, text area) while its thumb is dragged.
+    // A list's or text area's scroll bar whose thumb is dragged, and the place it shows until the
+    // release.
     const Control* scrolling = nullptr;
-    std::map<const Control*, int> text_scroll; // text areas: pixels scrolled
+    std::optional<int> drag_value;
 };
 
 // One Fusion style for every window, whatever the desktop's style, so the look is the same
@@ -71,6 +68,8 @@ struct ListLayout {
 ListLayout list_layout(const ListBox& l);
 // The list's first shown row, within what its rows allow.
 int list_scroll(const ListBox& l, const Interaction* ix);
+// Hands the model the list's scroll extent: the last first row, a row a line, the rows shown a page.
+void measure_scroll(ListBox& l);
 Bar list_bar(const ListBox& l, const ListLayout& lay, const Interaction* ix);
 
 struct TextLayout {
@@ -83,9 +82,12 @@ QTextDocument& text_document(const TextArea& t, int width);
 TextLayout text_layout(const TextArea& t);
 int text_scroll(const TextArea& t, const TextLayout& lay, const Interaction* ix);
 Bar text_bar(const TextArea& t, const TextLayout& lay, const Interaction* ix);
+// Hands the model the text's scroll extent in pixels: a line of text, a page of the view less a line.
+void measure_scroll(TextArea& t);
 
-// The topmost control the model gives the mouse to at (x, y), as the model hit-tests.
-Control* model_hit(const Window& w, int x, int y);
+// The scroll step a scroll bar's part (a QStyle::SubControl) makes, if it makes one.
+std::optional<ScrollStep> step_of(int part);
+
 // The topmost drawn control at (x, y) that the mouse reaches, counting text areas too: they scroll
 // under the wheel and their bars take presses, though the model routes nothing to them.
 Control* view_hit(const Window& w, int x, int y);

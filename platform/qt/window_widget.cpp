@@ -8,13 +8,11 @@
 #include "platform/system.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QScreen>
 #include <QStyle>
 #include <QWheelEvent>
 
@@ -47,33 +45,6 @@ Qt::WindowFlags flags_for(const Window& w)
     if (s.maximize_button && s.resizable)
         f |= Qt::WindowMaximizeButtonHint;
     return f;
-}
-
-// The topmost shown window other than w that is not floating: the one w was shown over.
-const Window* window_below(const Window& w)
-{
-    const auto& ws = app().windows();
-    for (auto it = ws.rbegin(); it != ws.rend(); ++it)
-        if (it->get() != &w && (*it)->Visible() && !(*it)->floating())
-            return it->get();
-    return nullptr;
-}
-
-QScreen* screen_of(const Window& w)
-{
-    QScreen* s = QGuiApplication::screenAt(QPoint(w.Left() + w.Width() / 2, w.Top() + w.Height() / 2));
-    return s ? s : QGuiApplication::primaryScreen();
-}
-
-QRect available(QScreen* s)
-{
-    return s ? s->availableGeometry() : QRect(screen().AvailableLeft, screen().AvailableTop,
-                                              screen().AvailableWidth, screen().AvailableHeight);
-}
-
-QPoint centred(const QRect& area, int width, int height)
-{
-    return {area.left() + (area.width() - width) / 2, area.top() + (area.height() - height) / 2};
 }
 
 } // namespace
@@ -155,40 +126,11 @@ void WindowWidget::update_from_model(bool menus_changed)
         title_ = title;
         setWindowTitle(title);
     }
-    if (w->Visible() && !shown_once_)
-        place();
+    // The model placed the window when it first showed; the view puts it there.
     apply_geometry();
     content_->setCursor(w->cursor() == Cursor::PointingFinger ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    keep_selections_in_view();
+    measure_scrolls();
     content_->update();
-}
-
-void WindowWidget::place()
-{
-    Window& w = *model();
-    QPoint pos(w.Left(), w.Top());
-    if (!w.placed_by_code()) {
-        // The whole frame is centred, menu bar included.
-        const Rect frame = w.frame_bounds();
-        const QPoint bar(0, w.Top() - frame.top);
-        const auto centre_in = [&](const QRect& area) { return centred(area, frame.width, frame.height) + bar; };
-        const Window* below = window_below(w);
-        switch (w.placement()) {
-        case Placement::Default: break;
-        case Placement::MainScreen: pos = centre_in(available(QGuiApplication::primaryScreen())); break;
-        case Placement::OverParent:
-            pos = below ? centre_in(QRect(below->Left(), below->Top(), below->Width(), below->Height()))
-                        : centre_in(available(QGuiApplication::primaryScreen()));
-            break;
-        case Placement::ParentScreen:
-            pos = centre_in(available(below ? screen_of(*below) : QGuiApplication::primaryScreen()));
-            break;
-        }
-    }
-    // The model learns where the window went, kept on the screen; a code placement raises no Moved.
-    if (pos != QPoint(w.Left(), w.Top()))
-        w.set_position(pos.x(), pos.y());
-    revision_ = w.revision();
 }
 
 void WindowWidget::apply_geometry()
@@ -216,24 +158,24 @@ void WindowWidget::apply_geometry()
     layout_children();
 }
 
-void WindowWidget::keep_selections_in_view()
+void WindowWidget::measure_scrolls()
 {
     for (const auto& c : model()->controls()) {
+        if (auto* t = dynamic_cast<TextArea*>(c.get())) {
+            measure_scroll(*t);
+            continue;
+        }
         auto* l = dynamic_cast<ListBox*>(c.get());
         if (!l)
             continue;
-        const ListLayout lay = list_layout(*l);
-        l->scroll_top = std::clamp(l->scroll_top, 0, lay.max_scroll);
+        measure_scroll(*l);
         auto [it, fresh] = shown_selection_.try_emplace(l, l->ListIndex());
         if (!fresh && it->second == l->ListIndex())
             continue;
         it->second = l->ListIndex();
         // A selection moved by keys or by code scrolls into view; the user's own scrolling stays.
-        const int row = l->ListIndex();
-        if (row >= 0 && row < l->scroll_top)
-            l->scroll_top = row;
-        else if (row >= l->scroll_top + lay.visible_rows)
-            l->scroll_top = std::clamp(row - lay.visible_rows + 1, 0, lay.max_scroll);
+        if (l->ListIndex() >= 0)
+            l->scroll().show(l->ListIndex());
     }
 }
 
@@ -419,7 +361,7 @@ void ContentWidget::press(QPoint at, bool double_click)
             // A click in a background window brings it to the front first.
             if (!w->floating() && app().active_window() != w)
                 w->user_activate();
-            Control* target = model_hit(*w, at.x(), at.y());
+            Control* target = w->hit(at.x(), at.y());
             w->pointer_press(at.x(), at.y());
             if (!target || !target->Enabled() || !target->shown() || !target->interactive())
                 return;
@@ -431,22 +373,17 @@ void ContentWidget::press(QPoint at, bool double_click)
 
 void ContentWidget::press_control(Control& target, QPoint local, bool double_click)
 {
+    // The view finds what lies under the press in what it draws; the control decides what that does.
     switch (target.kind()) {
     case ControlKind::ListBox: {
         auto& l = static_cast<ListBox&>(target);
+        measure_scroll(l);
         const ListLayout lay = list_layout(l);
         if (lay.scroll_bar && lay.scroll_bar->contains(local)) {
             press_view_bar(l, list_bar(l, lay, &ix_), local);
             return;
         }
-        int row = -1;
-        if (lay.rows.contains(local))
-            row = list_scroll(l, &ix_) + (local.y() - lay.rows.top()) / lay.row_height;
-        if (row >= l.ListCount())
-            row = -1;
-        l.set_list_index(row);
-        if (double_click && row >= 0 && l.on_double_click)
-            l.on_double_click(l);
+        l.press_row(lay.rows.contains(local) ? (local.y() - lay.rows.top()) / lay.row_height : -1, double_click);
         return;
     }
     case ControlKind::Slider:
@@ -461,21 +398,14 @@ void ContentWidget::press_control(Control& target, QPoint local, bool double_cli
             // A click on the track takes the thumb there; the value comes on release.
             ix_.pressed_part = QStyle::SC_SliderHandle;
             ix_.grab_offset = bar.grab_offset(part == QStyle::SC_SliderHandle ? local : QPoint(-1, -1));
-            ix_.drag_value = bar.value_at(local, ix_.grab_offset);
-            if (part == QStyle::SC_SliderHandle)
-                ix_.drag_value = r.Value();
+            r.grab_thumb(part == QStyle::SC_SliderHandle ? r.Value() : bar.value_at(local, ix_.grab_offset));
             return;
         }
-        switch (part) {
-        case QStyle::SC_ScrollBarSlider:
+        if (part == QStyle::SC_ScrollBarSlider) {
             ix_.grab_offset = bar.grab_offset(local);
-            ix_.drag_value = r.Value();
-            break;
-        case QStyle::SC_ScrollBarAddLine: r.set_value(r.Value() + r.LineStep); break;
-        case QStyle::SC_ScrollBarSubLine: r.set_value(r.Value() - r.LineStep); break;
-        case QStyle::SC_ScrollBarAddPage: r.set_value(r.Value() + r.PageStep); break;
-        case QStyle::SC_ScrollBarSubPage: r.set_value(r.Value() - r.PageStep); break;
-        default: break;
+            r.grab_thumb(r.Value());
+        } else if (const auto step = step_of(part)) {
+            r.step(*step);
         }
         return;
     }
@@ -495,46 +425,23 @@ void ContentWidget::press_view_bar(Control& c, const Bar& bar, QPoint local)
     if (part == QStyle::SC_ScrollBarSlider) {
         ix_.grab_offset = bar.grab_offset(local);
         ix_.drag_value = bar.opt.sliderValue;
-    } else {
-        step_view_bar(c, part);
+    } else if (const auto step = step_of(part)) {
+        scroll_of(c).step(*step);
+        update();
     }
 }
 
-void ContentWidget::step_view_bar(Control& c, int part)
+ScrollPosition& ContentWidget::scroll_of(Control& c)
 {
-    int value = 0, line = 1, page = 1;
+    // Only lists and text areas carry a scroll bar of their own.
     if (c.kind() == ControlKind::ListBox) {
         auto& l = static_cast<ListBox&>(c);
-        value = list_scroll(l, &ix_);
-        page = list_layout(l).visible_rows;
-    } else {
-        auto& t = static_cast<TextArea&>(c);
-        const TextLayout lay = text_layout(t);
-        const Bar bar = text_bar(t, lay, &ix_);
-        value = bar.opt.sliderValue;
-        line = bar.opt.singleStep;
-        page = bar.opt.pageStep;
+        measure_scroll(l);
+        return l.scroll();
     }
-    switch (part) {
-    case QStyle::SC_ScrollBarAddLine: value += line; break;
-    case QStyle::SC_ScrollBarSubLine: value -= line; break;
-    case QStyle::SC_ScrollBarAddPage: value += page; break;
-    case QStyle::SC_ScrollBarSubPage: value -= page; break;
-    default: return;
-    }
-    set_view_scroll(c, value);
-}
-
-void ContentWidget::set_view_scroll(Control& c, int value)
-{
-    if (c.kind() == ControlKind::ListBox) {
-        auto& l = static_cast<ListBox&>(c);
-        l.scroll_top = std::clamp(value, 0, list_layout(l).max_scroll);
-    } else {
-        auto& t = static_cast<TextArea&>(c);
-        ix_.text_scroll[&t] = std::clamp(value, 0, text_layout(t).max_scroll);
-    }
-    update();
+    auto& t = static_cast<TextArea&>(c);
+    measure_scroll(t);
+    return t.scroll();
 }
 
 void ContentWidget::drag(QPoint at)
@@ -557,9 +464,9 @@ void ContentWidget::drag(QPoint at)
         return;
     const Control& c = *ix_.pressed;
     const QPoint local = at - QPoint(c.Left(), c.Top());
-    if (ix_.drag_value) {
-        // LiveScroll is off: the thumb follows the pointer, the value waits for the release.
-        ix_.drag_value = range_bar(static_cast<const RangeControl&>(c), &ix_).value_at(local, ix_.grab_offset);
+    if (auto* r = dynamic_cast<RangeControl*>(const_cast<Control*>(&c)); r && r->thumb_held()) {
+        // The thumb follows the pointer; the value waits for the release.
+        r->drag_thumb(range_bar(*r, &ix_).value_at(local, ix_.grab_offset));
         update();
     } else {
         const bool inside = c.bounds().contains(at.x(), at.y());
@@ -576,7 +483,7 @@ void ContentWidget::release(QPoint at)
         return;
     if (ix_.scrolling) {
         if (ix_.drag_value)
-            set_view_scroll(const_cast<Control&>(*ix_.scrolling), *ix_.drag_value);
+            scroll_of(const_cast<Control&>(*ix_.scrolling)).set(*ix_.drag_value);
         ix_.scrolling = nullptr;
         ix_.drag_value.reset();
         ix_.pressed_part = 0;
@@ -584,25 +491,18 @@ void ContentWidget::release(QPoint at)
         return;
     }
     Window* pressed_in = model();
-    auto* thumb = ix_.drag_value ? dynamic_cast<RangeControl*>(const_cast<Control*>(ix_.pressed)) : nullptr;
-    const std::optional<int> value = ix_.drag_value;
     ix_.pressed = nullptr;
     ix_.pressed_inside = false;
     ix_.pressed_part = 0;
     ix_.drag_value.reset();
     if (!pressed_in)
         return;
-    core_.input([this, pressed_in, thumb, value, at] {
+    core_.input([this, pressed_in, at] {
         Window* w = model();
         if (w != pressed_in)
             return; // closed meanwhile: its controls are gone
-        loop().dispatch([&] {
-            // The thumb's value and the release are one event: ValueChanged, then the model's
-            // own release handling.
-            if (thumb && value)
-                thumb->set_value(*value);
-            w->pointer_release(at.x(), at.y());
-        });
+        // A held thumb gives its value in the model's release handling.
+        w->pointer_release(at.x(), at.y());
     });
     update();
 }
@@ -620,16 +520,11 @@ void ContentWidget::wheelEvent(QWheelEvent* e)
     if (!c || !c->Enabled())
         return;
     switch (c->kind()) {
-    case ControlKind::ListBox: {
-        auto& l = static_cast<ListBox&>(*c);
-        set_view_scroll(l, list_scroll(l, &ix_) - notches * wheel_rows);
-        break;
-    }
+    case ControlKind::ListBox:
     case ControlKind::TextArea: {
-        auto& t = static_cast<TextArea&>(*c);
-        const TextLayout lay = text_layout(t);
-        const Bar bar = text_bar(t, lay, &ix_);
-        set_view_scroll(t, bar.opt.sliderValue - notches * wheel_rows * bar.opt.singleStep);
+        ScrollPosition& s = scroll_of(*c);
+        s.set(s.value() - notches * wheel_rows * s.line());
+        update();
         break;
     }
     case ControlKind::ScrollBar: {

@@ -40,8 +40,8 @@ private:
     void press(QPoint at, bool double_click);
     void press_control(Control& target, QPoint local, bool double_click);
     void press_view_bar(Control& c, const Bar& bar, QPoint local);
-    void step_view_bar(Control& c, int part);
-    void set_view_scroll(Control& c, int value);
+    // A list's or text area's scroll position, its extent measured afresh.
+    ScrollPosition& scroll_of(Control& c);
     void release(QPoint at);
     void drag(QPoint at);
     Window* model() const;
@@ -78,10 +78,11 @@ protected:
     bool event(QEvent* e) override;
 
 private:
-    void place();
     void apply_geometry();
     void layout_children();
-    void keep_selections_in_view();
+    // Hands the model what its lists and text areas can scroll, and scrolls a list whose selection
+    // moved to show it.
+    void measure_scrolls();
     int menu_height() const;
     QPoint content_origin() const;
 
