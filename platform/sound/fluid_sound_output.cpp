@@ -135,12 +135,13 @@ int64_t FrameClock::rendering(int64_t frame, int64_t now_ns)
     }
     // A render that starts late (its thread woke late) reads low. The median of the latest
     // readings ignores it, moves with a device clock that drifts from ours, and stays put from
-    // one period to the next.
+    // one period to the next. After an underrun every later frame is heard later: a short window
+    // follows that within a few readings, while notes timed meanwhile would be late.
     const double now = static_cast<double>(now_ns) * rate_ * 1e-9;
     readings_[next_ % readings_.size()] = frame - static_cast<int64_t>(std::llround(now));
     ++next_;
     const std::size_t count = std::min<std::size_t>(next_, readings_.size());
-    std::array<int64_t, 15> sorted{};
+    std::array<int64_t, std::tuple_size_v<decltype(readings_)>> sorted{};
     std::copy_n(readings_.begin(), count, sorted.begin());
     std::nth_element(sorted.begin(), sorted.begin() + count / 2, sorted.begin() + count);
     offset_.store(sorted[count / 2], std::memory_order_relaxed);
@@ -455,8 +456,10 @@ void FluidSoundOutput::render_period(float* left, float* right, int frames, std:
     int64_t moved = 0;
     if (frame_clock_ && queued) {
         // The server's clock says which frame is heard now, however late this render runs, so
-        // a render that comes late or early moves no note.
-        moved = frame_clock_->rendering(start - *queued, clock_());
+        // a render that comes late or early moves no note. An empty buffer (the server ran dry
+        // and played silence of its own) says nothing of where our frames are heard.
+        if (*queued > 0)
+            moved = frame_clock_->rendering(start - *queued, clock_());
         frame_clock_->cover(*queued + frames);
     } else if (frame_clock_) {
         // With no word from the output, the sound server asks for whatever its buffer lacks, so

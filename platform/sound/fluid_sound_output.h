@@ -64,7 +64,7 @@ private:
     int rate_;
     std::atomic<int> lead_;
     std::atomic<int64_t> offset_{0}; // frame minus moment, in frames; what the renders agree on
-    std::array<int64_t, 15> readings_{};
+    std::array<int64_t, 5> readings_{};
     std::size_t next_ = 0;
     bool guessed_ = false; // the only reading is restart()'s guess
 };
