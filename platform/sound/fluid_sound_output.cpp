@@ -456,8 +456,8 @@ void FluidSoundOutput::render_period(float* left, float* right, int frames, std:
     int64_t moved = 0;
     if (frame_clock_ && queued) {
         // The server's clock says which frame is heard now, however late this render runs, so
-        // a render that comes late or early moves no note. An empty buffer (the server ran dry
-        // and played silence of its own) says nothing of where our frames are heard.
+        // a render that comes late or early moves no note. A server that cannot tell (0) gives
+        // no reading.
         if (*queued > 0)
             moved = frame_clock_->rendering(start - *queued, clock_());
         frame_clock_->cover(*queued + frames);

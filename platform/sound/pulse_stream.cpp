@@ -151,8 +151,7 @@ std::unique_ptr<PulseStream> PulseStream::open(const char* name, int period_fram
     // frame written now will be heard: notes are timed by it, not by when a render happens to run.
     if (pa_stream_connect_playback(pa.stream, nullptr, &attr,
                                    static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY
-                                                                  | PA_STREAM_INTERPOLATE_TIMING
-                                                                  | PA_STREAM_AUTO_TIMING_UPDATE),
+                                                                  | PA_STREAM_INTERPOLATE_TIMING),
                                    nullptr, nullptr) < 0)
         return nullptr;
     for (;;) {
@@ -182,23 +181,30 @@ void PulseStream::start(Render render, const Resuming& resuming)
     pa_threaded_mainloop_lock(pa_->loop);
     render_ = std::move(render);
     // What has been written so far is silence; the renderer counts its frames from the next one.
-    resuming(queued());
+    resuming(queued_or_full());
     pa_threaded_mainloop_unlock(pa_->loop);
     wake([](int64_t) {});
 }
 
 // With the loop locked: frames written and not heard yet, by the server's own account (its clock
 // of what it has played, against where the next write goes, which it moves itself after an
-// underrun). Before its first report, a full buffer.
+// underrun). 0 when it cannot tell: before its first report, for a while after the stream was
+// corked (its reports then say less than nothing is left), or when the buffer ran dry.
 int64_t PulseStream::queued() const
 {
     pa_usec_t latency_us = 0;
     int negative = 0;
-    if (pa_stream_get_latency(pa_->stream, &latency_us, &negative) < 0)
-        return held_frames_;
-    if (negative)
+    if (pa_stream_get_latency(pa_->stream, &latency_us, &negative) < 0 || negative)
         return 0;
     return static_cast<int64_t>(latency_us * static_cast<uint64_t>(rate_) / 1'000'000);
+}
+
+// The stream corks right after a write that filled the server's buffer with silence, and starts
+// from a full one, so a full buffer is the best guess when the server cannot tell.
+int64_t PulseStream::queued_or_full() const
+{
+    const int64_t frames = queued();
+    return frames > 0 ? frames : held_frames_;
 }
 
 namespace {
@@ -216,6 +222,13 @@ void raise_priority()
 }
 
 } // namespace
+
+// With the loop locked.
+void PulseStream::update_timing()
+{
+    if (pa_operation* op = pa_stream_update_timing_info(pa_->stream, nullptr, nullptr))
+        pa_operation_unref(op);
+}
 
 void PulseStream::on_write_thunk(pa_stream*, std::size_t bytes, void* self)
 {
@@ -242,6 +255,10 @@ void PulseStream::write(std::size_t bytes)
     else
         std::fill(buffer_.begin(), buffer_.end(), 0.0f);
     pa_stream_write(pa_->stream, buffer_.data(), buffer_.size() * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE);
+    // The server's clock is asked for a fresh report every few periods while sound plays (and
+    // never while corked; libpulse's own automatic updates would go on in silence too).
+    if (renders_since_report_++ % reports_every == 0)
+        update_timing();
 
     silent_frames_ = silent ? silent_frames_ + frames : 0;
     // Once the server's buffer holds nothing but silence, everything audible has been played.
@@ -260,12 +277,14 @@ void PulseStream::wake(const Resuming& resuming)
     pa_threaded_mainloop_lock(pa_->loop);
     if (corked_.load()) {
         // Corked, the server's clock stands still where playing stopped, and goes on from there.
-        resuming(queued());
+        resuming(queued_or_full());
         silent_frames_ = 0;
         corked_.store(false);
         pa_operation* op = pa_stream_cork(pa_->stream, 0, nullptr, nullptr);
         if (op)
             pa_operation_unref(op);
+        renders_since_report_ = 0;
+        update_timing();
     }
     pa_threaded_mainloop_unlock(pa_->loop);
 }

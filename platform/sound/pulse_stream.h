@@ -17,8 +17,8 @@ namespace plat {
 class PulseStream {
 public:
     // Fills `frames` interleaved stereo frames; returns true when they are silence and nothing
-    // is left to sound. `queued` is how many frames written before these are still to be heard:
-    // the first of them is heard that many frames from now.
+    // is left to sound. `queued` is how many frames written before these are still to be heard
+    // (the first of them is heard that many frames from now), or 0 when the server cannot tell.
     using Render = std::function<bool(float* stereo, int frames, int64_t queued)>;
     // Runs while nothing renders, with the frames written but not heard yet.
     using Resuming = std::function<void(int64_t queued)>;
@@ -48,12 +48,16 @@ private:
     static void on_write_thunk(pa_stream* stream, std::size_t bytes, void* self);
     void write(std::size_t bytes);
     int64_t queued() const;
+    int64_t queued_or_full() const;
+    void update_timing();
 
     std::unique_ptr<Handles> pa_;
     int period_;
     int held_frames_;
     int rate_ = 0;
     bool raised_ = false; // the stream's thread has asked for its priority
+    static constexpr unsigned reports_every = 8; // renders between reports of the server's clock
+    unsigned renders_since_report_ = 0;
     Render render_;
     std::vector<float> buffer_;
     int64_t silent_frames_ = 0; // silence handed over since the last sound
