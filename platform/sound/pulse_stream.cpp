@@ -259,7 +259,6 @@ void PulseStream::write(std::size_t bytes)
     // never while corked; libpulse's own automatic updates would go on in silence too).
     if (renders_since_report_++ % reports_every == 0)
         update_timing();
-
     silent_frames_ = silent ? silent_frames_ + frames : 0;
     // Once the server's buffer holds nothing but silence, everything audible has been played.
     if (silent_frames_ >= buffer_frames() + period_ && !corked_.load()) {
