@@ -124,9 +124,15 @@ def main():
 
     notes_path = os.path.join(a.out, 'notes.txt')
     if os.path.exists(notes_path) and os.path.getsize(notes_path) > 0:
-        first_ns = int(open(notes_path).readline().split()[0])
+        lines = [l.split() for l in open(notes_path) if l.strip()]
         started_ns = a.started_ticks * 1e9 / a.clk_tck
-        struck = (first_ns - started_ns) / 1e6
+        for f in lines:
+            if f[0] == 'sfload':
+                print(f"soundfont load: {(int(f[1]) - started_ns) / 1e6:.0f} to {(int(f[2]) - started_ns) / 1e6:.0f} ms"
+                      f" after process start")
+                break
+        first_ns = next((int(f[0]) for f in lines if f[0] != 'sfload'), None)
+        struck = (first_ns - started_ns) / 1e6 if first_ns else float('nan')
         print(f"start-up chord: first note-on {struck:.0f} ms after process start,"
               f" heard about {struck + (buffer_us + sink_us) / 1000:.0f} ms after (+ buffer and sink latency;"
               f" process start is known to 10 ms)")
@@ -137,9 +143,20 @@ def main():
     print(f"loudest moment heard: {dbfs(peak):.1f} dBFS, {clipped} samples at full scale,"
           f" {dropouts(audio, rate)} dropouts into silence")
 
+    log_path = os.path.join(a.out, 'onset.log')
+    if os.path.exists(log_path):
+        for line in open(log_path):
+            if line.startswith('note player made'):
+                print(line.rstrip())
     strikes_path = os.path.join(a.out, 'strikes.txt')
     if os.path.exists(strikes_path):
-        strikes = [float(l) for l in open(strikes_path) if l.strip()]
+        lines = [l.split() for l in open(strikes_path) if l.strip()]
+        # A strike whose call took over 2 ms was put aside by a busy machine inside it: when its note
+        # was timed is not known, so it says nothing of the note player's onsets.
+        strikes = [float(f[0]) for f in lines if len(f) < 2 or float(f[1]) - float(f[0]) <= 2.0]
+        if len(strikes) < len(lines):
+            print(f"onset strikes left out: {len(lines) - len(strikes)} of {len(lines)}"
+                  f" (their call took over 2 ms)")
         rec, rate = read_wav(os.path.join(a.out, 'onsets.wav'))
         heard = onsets(rec.mean(axis=1), rate)
         if len(strikes) > 2 and len(heard) > 2:

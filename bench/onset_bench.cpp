@@ -1,7 +1,8 @@
 // How exactly strikes sound when they were played, through the real audio driver: strikes a short
 // percussive note at uneven moments (250..450 ms apart, so a buffer that quantises onsets to its
 // period shows up as spread) and writes the moment of each play_note, in milliseconds on the steady
-// clock, one a line. live_bench.sh records the sound server's output meanwhile and compares the
+// clock, one a line, with the moment the call returned beside it: on a busy machine the thread can
+// be put aside inside the call, and the note is then timed by a moment the line does not know. live_bench.sh records the sound server's output meanwhile and compares the
 // onsets heard with these moments; the constant part of the delay is the output latency, the rest
 // is onset error.
 //
@@ -25,12 +26,16 @@ int main(int argc, char** argv)
         else if (!std::strcmp(argv[i], "--out"))
             out_path = argv[i + 1];
     }
+    const auto opening = std::chrono::steady_clock::now();
     auto made = plat::FluidSoundOutput::create();
     if (!made.output) {
         std::fprintf(stderr, "onset_bench: %s\n", made.reason.c_str());
         return 1;
     }
     auto& out = *made.output;
+    std::printf("note player made in %.0f ms; a note is heard %.0f ms after it is played\n",
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - opening).count(),
+                out.latency_ms());
     const int player = out.open_player();
     constexpr int woodblock = 116; // General MIDI, counted from 1: a sharp attack, a short decay
     std::FILE* file = std::fopen(out_path.c_str(), "w");
@@ -49,7 +54,8 @@ int main(int argc, char** argv)
         const int64_t model_ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count();
         out.play_note(player, woodblock, 76, 0, model_ms);
         out.play_note(player, woodblock, 76, 110, model_ms);
-        std::fprintf(file, "%.3f\n", ms);
+        const double done = std::chrono::duration<double, std::milli>(clock::now().time_since_epoch()).count();
+        std::fprintf(file, "%.3f %.3f\n", ms, done);
         next += std::chrono::milliseconds(gap_ms(random));
     }
     std::fclose(file);

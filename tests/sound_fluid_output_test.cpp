@@ -510,6 +510,29 @@ TEST(FrameClock, NotesTimedByAGuessBeforeTheFirstRenderAreMovedToWhereTheRealOne
     }
 }
 
+// Live, a note must land beyond everything the output holds; an output that holds more than it
+// said (a sink with latency of its own) moves the lead once, and never back.
+TEST(FrameClock, TheLeadGrowsOnlyWhenTheOutputHoldsMoreThanItCovers)
+{
+    struct Case {
+        const char* what;
+        int64_t held; // frames written ahead of the frame heard, after a render
+        int lead;     // the lead afterwards
+    };
+    // 48 kHz: 5 ms is 240 frames of slack for the server clock's jitter.
+    const Case cases[] = {
+        {"a buffer well inside the lead", 4096, 6144},
+        {"a buffer just inside the slack", 6144 - 240, 6144},
+        {"an output that holds more", 7000, 7000 + 480},
+        {"then less again: the lead stays", 4096, 7000 + 480},
+    };
+    plat::FrameClock clock(48000, 6144);
+    for (const Case& c : cases) {
+        clock.cover(c.held);
+        EXPECT_EQ(clock.lead_frames(), c.lead) << c.what;
+    }
+}
+
 // Sets an environment variable for the life of the object, or unsets it for an empty value; the
 // previous value comes back afterwards.
 class ScopedEnv {

@@ -135,16 +135,25 @@ int64_t FrameClock::rendering(int64_t frame, int64_t now_ns)
     }
     // A render that starts late (its thread woke late) reads low. The median of the latest
     // readings ignores it, moves with a device clock that drifts from ours, and stays put from
-    // one period to the next.
+    // one period to the next. After an underrun every later frame is heard later: a short window
+    // follows that within a few readings, while notes timed meanwhile would be late.
     const double now = static_cast<double>(now_ns) * rate_ * 1e-9;
     readings_[next_ % readings_.size()] = frame - static_cast<int64_t>(std::llround(now));
     ++next_;
     const std::size_t count = std::min<std::size_t>(next_, readings_.size());
-    std::array<int64_t, 15> sorted{};
+    std::array<int64_t, std::tuple_size_v<decltype(readings_)>> sorted{};
     std::copy_n(readings_.begin(), count, sorted.begin());
     std::nth_element(sorted.begin(), sorted.begin() + count / 2, sorted.begin() + count);
     offset_.store(sorted[count / 2], std::memory_order_relaxed);
     return replaces_guess ? sorted[0] - before : 0;
+}
+
+void FrameClock::cover(int64_t frames)
+{
+    const int lead = lead_.load(std::memory_order_relaxed);
+    const int slack = rate_ / 200; // 5 ms for the server clock's own jitter
+    if (frames + slack > lead)
+        lead_.store(static_cast<int>(frames) + 2 * slack, std::memory_order_relaxed);
 }
 
 void FrameClock::restart(int64_t frame, int64_t now_ns, int frames_until)
@@ -159,7 +168,7 @@ void FrameClock::restart(int64_t frame, int64_t now_ns, int frames_until)
 int64_t FrameClock::note_frame(int64_t now_ns) const
 {
     const double now = static_cast<double>(now_ns) * rate_ * 1e-9;
-    return offset_.load(std::memory_order_relaxed) + static_cast<int64_t>(std::llround(now)) + lead_;
+    return offset_.load(std::memory_order_relaxed) + static_cast<int64_t>(std::llround(now)) + lead_frames();
 }
 
 struct FluidSoundOutput::Synth {
@@ -259,8 +268,10 @@ FluidSoundOutput::Made FluidSoundOutput::create(const FluidSoundOptions& options
     if (PulseStream* stream = output->synth_->stream.get()) {
         FluidSoundOutput* self = output.get();
         // Notes may come before the first render: the clock starts from a render expected now.
-        stream->start([self](float* stereo, int frames) { return self->render_interleaved(stereo, frames); },
-                      [self] { self->frame_clock_->restart(0, self->clock_(), 0); });
+        stream->start([self](float* stereo, int frames, int64_t queued) {
+                          return self->render_interleaved(stereo, frames, queued);
+                      },
+                      [self](int64_t queued) { self->frame_clock_->restart(-queued, self->clock_(), 0); });
     } else if (options.realtime) {
         fluid_settings_t* settings = output->synth_->settings;
         char built_in[64] = {};
@@ -300,9 +311,15 @@ FluidSoundOutput::FluidSoundOutput(const FluidSoundOptions& options, std::unique
     period_frames_ = options.period_frames;
     if (options.realtime && !clock_)
         clock_ = steady_ns;
-    if (clock_) {
-        // A note must land where no render has been yet: a period ahead of the latest render's
-        // start, and as much again for a render that comes late and then catches up with two.
+    if (PulseStream* stream = synth_->stream.get()) {
+        // Timed by the frame heard, a note must land beyond all the server holds and the period
+        // being rendered, whenever the render runs.
+        period_frames_ = stream->period_frames();
+        frame_clock_ = std::make_unique<FrameClock>(sample_rate_, stream->buffer_frames() + period_frames_);
+    } else if (clock_) {
+        // Timed by the renders alone, a note must land where no render has been yet: a period
+        // ahead of the latest render's start, and as much again for a render that comes late and
+        // then catches up with two.
         const int margin = std::max(options.period_frames, sample_rate_ / 100);
         frame_clock_ = std::make_unique<FrameClock>(sample_rate_, options.period_frames + margin);
     }
@@ -338,9 +355,8 @@ void FluidSoundOutput::play_note(int player, int instrument, int pitch, int velo
 {
     render_until(at_ms);
     if (synth_->stream) {
-        // A corked stream resumes by playing what it holds (silence) and asks for the next
-        // period about one period from now.
-        synth_->stream->wake([&] { frame_clock_->restart(rendered_frames_, clock_(), period_frames_); });
+        // A corked stream resumes by playing what it holds (silence) from where it stopped.
+        synth_->stream->wake([&](int64_t queued) { frame_clock_->restart(rendered_frames_ - queued, clock_(), 0); });
     }
     const int64_t frame = frame_clock_ ? frame_clock_->note_frame(clock_()) : frame_of(at_ms);
     expire(at_ms, frame);
@@ -416,11 +432,11 @@ int FluidSoundOutput::driver_callback(void* self, int len, int, float*[], int no
     return FLUID_OK;
 }
 
-bool FluidSoundOutput::render_interleaved(float* stereo, int frames)
+bool FluidSoundOutput::render_interleaved(float* stereo, int frames, int64_t queued)
 {
     left_.resize(static_cast<std::size_t>(frames));
     right_.resize(static_cast<std::size_t>(frames));
-    render_period(left_.data(), right_.data(), frames);
+    render_period(left_.data(), right_.data(), frames, queued);
     for (int i = 0; i < frames; ++i) {
         stereo[2 * i] = left_[static_cast<std::size_t>(i)];
         stereo[2 * i + 1] = right_[static_cast<std::size_t>(i)];
@@ -433,13 +449,24 @@ bool FluidSoundOutput::render_interleaved(float* stereo, int frames)
 
 // One period of sound, from the frame the last one ended at. Each event due in it is applied at
 // its own frame: the synthesiser renders up to there, takes the event, and renders on.
-void FluidSoundOutput::render_period(float* left, float* right, int frames)
+void FluidSoundOutput::render_period(float* left, float* right, int frames, std::optional<int64_t> queued)
 {
     const int64_t start = rendered_frames_;
     const int64_t end = start + frames;
-    // The sound server asks for whatever its buffer lacks, so the end of a request, not its start,
-    // is where a steady stream stands; a request of one period reads as its start.
-    const int64_t moved = frame_clock_ ? frame_clock_->rendering(end - period_frames_, clock_()) : 0;
+    int64_t moved = 0;
+    if (frame_clock_ && queued) {
+        // The server's clock says which frame is heard now, however late this render runs, so
+        // a render that comes late or early moves no note. A server that cannot tell (0) gives
+        // no reading.
+        if (*queued > 0)
+            moved = frame_clock_->rendering(start - *queued, clock_());
+        frame_clock_->cover(*queued + frames);
+    } else if (frame_clock_) {
+        // With no word from the output, the sound server asks for whatever its buffer lacks, so
+        // the end of a request, not its start, is where a steady stream stands; a request of one
+        // period reads as its start.
+        moved = frame_clock_->rendering(end - period_frames_, clock_());
+    }
     {
         std::lock_guard lock(events_mutex_);
         // Notes played before the first render (at start-up, or as a corked stream woke) were

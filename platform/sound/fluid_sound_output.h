@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,36 +28,43 @@ struct FluidSoundOptions {
     NoteLimits limits{};
     // Offline only. False keeps no audio, only the measurements, so a long run stays small.
     bool keep_audio = true;
-    // Frames the audio driver asks for at a time. Larger wakes the program less often; a note is
-    // heard a period and a little more after it is played, whatever the period.
+    // Frames the audio driver asks for at a time. Larger wakes the program less often; on the
+    // sound server a note is heard three periods after it is played (the two the server holds and
+    // the one being rendered), whatever the period.
     int period_frames = 2048;
     // Offline only: a clock (in nanoseconds) makes notes timed as live ones are, by the moment
     // play_note() is called and the moments render() is called, instead of by their at_ms.
     std::function<int64_t()> clock{};
 };
 
-// When a note played now must sound, in frames: the latest renders' frames and moments give the
-// frame being rendered now; a fixed lead puts the note where no render has been yet.
+// When a note played now must sound, in frames: the latest renders' readings of the frame heard
+// (or, with no word from the output, rendered) at their moment give the frame of this moment; a
+// fixed lead puts the note where no render has been yet.
 // The lead is the same for every note, so a strike is heard a constant time after it was played.
 class FrameClock {
 public:
     FrameClock(int sample_rate, int lead_frames) : rate_(sample_rate), lead_(lead_frames) {}
 
-    // A render of the period starting at `frame` begins at `now_ns`. Returns how far the first
-    // render after a restart moves frames timed by the restart's guess (0 otherwise).
+    // At `now_ns`, `frame` is the frame being heard (or the period starting there is rendered).
+    // Returns how far the first reading after a restart moves frames timed by the restart's guess
+    // (0 otherwise).
     int64_t rendering(int64_t frame, int64_t now_ns);
+    // A render has just left `frames` frames written ahead of the frame being heard: the lead
+    // grows if a note could land among them (an output slower than its buffer says). It only
+    // ever grows, so the latency changes once, not back and forth.
+    void cover(int64_t frames);
     // The frame a note played at `now_ns` sounds at.
     int64_t note_frame(int64_t now_ns) const;
     // Rendering resumes after a pause: the render of `frame` is expected `frames_until` frames
     // after `now_ns`. Readings from before the pause say nothing about the new ones.
     void restart(int64_t frame, int64_t now_ns, int frames_until);
-    int lead_frames() const { return lead_; }
+    int lead_frames() const { return lead_.load(std::memory_order_relaxed); }
 
 private:
     int rate_;
-    int lead_;
+    std::atomic<int> lead_;
     std::atomic<int64_t> offset_{0}; // frame minus moment, in frames; what the renders agree on
-    std::array<int64_t, 15> readings_{};
+    std::array<int64_t, 5> readings_{};
     std::size_t next_ = 0;
     bool guessed_ = false; // the only reading is restart()'s guess
 };
@@ -104,8 +112,9 @@ public:
     // Offline, or once the driver has stopped: frames the synthesiser itself computed; the rest
     // were silence handed over without running it.
     int64_t synthesised_frames() const { return synthesised_frames_; }
-    // The time from play_note() to the render of the note's first frame, live or clocked; live, the
-    // sound server's buffer comes on top.
+    // The time from play_note() until the note is heard, on the sound server; with FluidSynth's
+    // driver, or clocked offline, until its first frame is rendered (the driver's buffer comes
+    // on top).
     double latency_ms() const;
 
     // Our output level: the synthesiser's gain, chosen so that the loudest chime type ("crystal")
@@ -129,7 +138,7 @@ private:
 
     FluidSoundOutput(const FluidSoundOptions& options, std::unique_ptr<Synth> synth);
     static int driver_callback(void* self, int len, int nfx, float* fx[], int nout, float* out[]);
-    bool render_interleaved(float* stereo, int frames);
+    bool render_interleaved(float* stereo, int frames, int64_t queued);
     bool program_available(int program);
     void set_program(int channel, int program, int64_t frame);
     void strike(VoiceSlot slot, const NotePitch& pitch, int velocity, int64_t frame);
@@ -139,7 +148,8 @@ private:
     void post(const Event& event);
 
     // The audio side: runs on the driver's thread live.
-    void render_period(float* left, float* right, int frames);
+    // `queued`: frames written before this period and not heard yet, when the output says so.
+    void render_period(float* left, float* right, int frames, std::optional<int64_t> queued = {});
     void apply(const Event& event);
     void realign();
     void limit(float* left, float* right, int frames);

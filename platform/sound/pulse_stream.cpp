@@ -2,6 +2,12 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 
@@ -61,7 +67,10 @@ void signal_loop(void* loop)
 
 } // namespace
 
-PulseStream::PulseStream(int period_frames) : pa_(std::make_unique<Handles>()), period_(period_frames) {}
+PulseStream::PulseStream(int period_frames)
+    : pa_(std::make_unique<Handles>()), period_(period_frames), held_frames_(2 * period_frames)
+{
+}
 
 std::unique_ptr<PulseStream> PulseStream::open(const char* name, int period_frames)
 {
@@ -138,8 +147,11 @@ std::unique_ptr<PulseStream> PulseStream::open(const char* name, int period_fram
     attr.prebuf = static_cast<uint32_t>(-1);
     attr.minreq = period_bytes;
     attr.fragsize = static_cast<uint32_t>(-1);
+    // The server's own clock of what it has played, interpolated between its reports, says when a
+    // frame written now will be heard: notes are timed by it, not by when a render happens to run.
     if (pa_stream_connect_playback(pa.stream, nullptr, &attr,
-                                   PA_STREAM_ADJUST_LATENCY,
+                                   static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY
+                                                                  | PA_STREAM_INTERPOLATE_TIMING),
                                    nullptr, nullptr) < 0)
         return nullptr;
     for (;;) {
@@ -155,19 +167,67 @@ std::unique_ptr<PulseStream> PulseStream::open(const char* name, int period_fram
         const auto request = static_cast<int>(granted->minreq / (2 * sizeof(float)));
         if (request > 0 && request < out->period_)
             out->period_ = request;
+        const auto held = static_cast<int>(granted->tlength / (2 * sizeof(float)));
+        if (held > 0)
+            out->held_frames_ = held;
     }
     return out;
 }
 
 PulseStream::~PulseStream() = default;
 
-void PulseStream::start(Render render, const std::function<void()>& resuming)
+void PulseStream::start(Render render, const Resuming& resuming)
 {
     pa_threaded_mainloop_lock(pa_->loop);
     render_ = std::move(render);
-    resuming();
+    // What has been written so far is silence; the renderer counts its frames from the next one.
+    resuming(queued_or_full());
     pa_threaded_mainloop_unlock(pa_->loop);
-    wake([] {});
+    wake([](int64_t) {});
+}
+
+// With the loop locked: frames written and not heard yet, by the server's own account (its clock
+// of what it has played, against where the next write goes, which it moves itself after an
+// underrun). 0 when it cannot tell: before its first report, for a while after the stream was
+// corked (its reports then say less than nothing is left), or when the buffer ran dry.
+int64_t PulseStream::queued() const
+{
+    pa_usec_t latency_us = 0;
+    int negative = 0;
+    if (pa_stream_get_latency(pa_->stream, &latency_us, &negative) < 0 || negative)
+        return 0;
+    return static_cast<int64_t>(latency_us * static_cast<uint64_t>(rate_) / 1'000'000);
+}
+
+// The stream corks right after a write that filled the server's buffer with silence, and starts
+// from a full one, so a full buffer is the best guess when the server cannot tell.
+int64_t PulseStream::queued_or_full() const
+{
+    const int64_t frames = queued();
+    return frames > 0 ? frames : held_frames_;
+}
+
+namespace {
+
+// The stream's thread renders a period a period before it is heard; woken late on a busy machine,
+// the server's buffer runs dry. Round-robin scheduling where the system allows it, else a higher
+// priority among ordinary threads; neither is required.
+void raise_priority()
+{
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_RR);
+    if (pthread_setschedparam(pthread_self(), SCHED_RR, &param) == 0)
+        return;
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), -10);
+}
+
+} // namespace
+
+// With the loop locked.
+void PulseStream::update_timing()
+{
+    if (pa_operation* op = pa_stream_update_timing_info(pa_->stream, nullptr, nullptr))
+        pa_operation_unref(op);
 }
 
 void PulseStream::on_write_thunk(pa_stream*, std::size_t bytes, void* self)
@@ -184,13 +244,21 @@ void PulseStream::write(std::size_t bytes)
     const int frames = static_cast<int>(bytes / (2 * sizeof(float))) / period_ * period_;
     if (frames <= 0)
         return;
+    if (!raised_) {
+        raised_ = true;
+        raise_priority();
+    }
     buffer_.resize(2 * static_cast<std::size_t>(frames));
     bool silent = true;
     if (render_)
-        silent = render_(buffer_.data(), frames);
+        silent = render_(buffer_.data(), frames, queued());
     else
         std::fill(buffer_.begin(), buffer_.end(), 0.0f);
     pa_stream_write(pa_->stream, buffer_.data(), buffer_.size() * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE);
+    // The server's clock is asked for a fresh report every few periods while sound plays (and
+    // never while corked; libpulse's own automatic updates would go on in silence too).
+    if (renders_since_report_++ % reports_every == 0)
+        update_timing();
     silent_frames_ = silent ? silent_frames_ + frames : 0;
     // Once the server's buffer holds nothing but silence, everything audible has been played.
     if (silent_frames_ >= buffer_frames() + period_ && !corked_.load()) {
@@ -201,18 +269,21 @@ void PulseStream::write(std::size_t bytes)
     }
 }
 
-void PulseStream::wake(const std::function<void()>& resuming)
+void PulseStream::wake(const Resuming& resuming)
 {
     if (!corked_.load())
         return;
     pa_threaded_mainloop_lock(pa_->loop);
     if (corked_.load()) {
-        resuming();
+        // Corked, the server's clock stands still where playing stopped, and goes on from there.
+        resuming(queued_or_full());
         silent_frames_ = 0;
         corked_.store(false);
         pa_operation* op = pa_stream_cork(pa_->stream, 0, nullptr, nullptr);
         if (op)
             pa_operation_unref(op);
+        renders_since_report_ = 0;
+        update_timing();
     }
     pa_threaded_mainloop_unlock(pa_->loop);
 }
