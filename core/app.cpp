@@ -3,6 +3,7 @@
 #include "core/file_types.h"
 #include "core/info_windows.h"
 #include "core/module1.h"
+#include "core/note_names.h"
 #include "core/wind.h"
 #include "editor/userwin.h"
 #include "platform/failure.h"
@@ -83,12 +84,16 @@ void App::RunNoteNameArray()
         return;
     // A note-name file that cannot be read leaves the names as they were: the chime list loses its
     // labels, but the program still starts.
-    auto text = plat::TextInputStream::Open(f);
-    if (!text)
+    auto in = plat::BinaryStream::Open(f);
+    if (!in)
         return;
-    for (int i = 0; i <= 119; ++i)
-        Module1.NoteNameArray(i) = text->ReadLine();
-    text->Close();
+    std::string text(in->Length(), '\0');
+    for (char& c : text)
+        c = char(in->ReadByte());
+    in->Close();
+    const NoteNames names = DecodeNoteNames(text);
+    for (int i = 0; i < kNoteNames; ++i)
+        Module1.NoteNameArray(i) = names[std::size_t(i)];
 }
 
 bool App::Event_CancelClose()

@@ -49,7 +49,3 @@ plat::MenuItem* ControlsPause();
 plat::MenuItem* ControlsPresetsWindow();
 plat::MenuItem* ControlsInfo();
 plat::MenuItem* AppleAboutAerolune();
-
-// Set names are stored one character code a word: Unicode code points, our strings being UTF-8.
-std::u32string ToCodePoints(const std::string& s);
-std::string FromCodePoints(const std::u32string& s);

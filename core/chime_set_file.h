@@ -1,13 +1,8 @@
 #pragma once
-// Chime-set files ("aerolune/binary", .alf): the one writer and the one reader of their record, the
+// Chime-set files: reading and writing the record (core/chime_set_record.h holds its bytes), the
 // dialogs and messages that go with them, and the text of a row of the editor's chime list. The File
 // menu, the editor's Save and Open buttons and random switching all come through here.
-//
-// The record, one byte per field:
-//   110 bytes, written:   0 marker (99 plain, 98 when some chime had a fraction), 1 count,
-//                         2..37 whole semitones, 38..73 instruments, 74..109 hundredths
-//   29 bytes, only read:  0 count, 1..14 pitches, 15..28 instruments (no marker)
-#include "core/module1.h"
+#include "core/chime_set_record.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 
@@ -23,21 +18,12 @@ class BevelButton;
 class Picture;
 } // namespace plat
 
-inline constexpr int kChimeSetRecordLength = 110;
-inline constexpr int kChimeSetSlots = kLastChimeSlot + 1; // a record stores every slot of the set
-using ChimeSetRecord = std::array<uint8_t, kChimeSetRecordLength>;
-
 // ---- writing
 
 // A record built from the set in Module1, with the set as it stands once saved: the count lowered to
 // 35 and every chime in fixed-point form, exactly as a reader will give the fractional ones back.
 // Building changes nothing; StoreSavedChimeSet applies it once the file is safely written, so a
 // cancelled or failed save leaves the set as it was.
-struct ChimeSetSave {
-    ChimeSetRecord record{};
-    int32_t addchime = 0;
-    std::array<int32_t, kChimeSetSlots> charr{};
-};
 ChimeSetSave BuildChimeSetRecord();
 void StoreSavedChimeSet(const ChimeSetSave& saved);
 
@@ -47,18 +33,6 @@ bool WriteChimeSetFile(const plat::FolderItem& f, const ChimeSetRecord& record);
 
 // ---- reading
 
-// A set as a record gives it. A legacy record fills only slots 0..13; the others keep their values.
-struct ChimeSetRead {
-    int32_t addchime = 0;
-    int slots = 0;
-    std::array<int32_t, kChimeSetSlots> charr{};
-    std::array<int32_t, kChimeSetSlots> ptch{};
-};
-// Decodes a file's bytes by the rule of its first byte. Nothing when the bytes are too few for the
-// layout they name. The count never exceeds the slots the layout holds, nor the 35 a save keeps,
-// and the set decoded is one the writer writes back as it is: opening a saved file gives the same
-// set again, however damaged the file first opened was.
-std::optional<ChimeSetRead> DecodeChimeSetRecord(const std::vector<uint8_t>& bytes);
 // Reads and decodes a file (no more of it than a record); nothing when it cannot be read or is no
 // chime-set record.
 std::optional<ChimeSetRead> ReadChimeSetFile(const plat::FolderItem& f);

@@ -3,15 +3,11 @@
 // and wind, the engine's working values, random play, the presets window's forms and positions,
 // the start-up and quit flags, and the editor's tables and keyboard state. Plain members, read and
 // written by name from every window; only the GUI thread touches them.
+#include "core/chime_limits.h"
 #include "platform/checked_array.h"
 
 #include <cstdint>
 #include <string>
-
-// The chime set's arrays hold slots 0 to kLastChimeSlot, 36 chimes; a set the editor builds, or a
-// save keeps, has at most kMostChimes.
-inline constexpr int32_t kLastChimeSlot = 35;
-inline constexpr int32_t kMostChimes = 35;
 
 // Values of Module1 members that mean something.
 inline constexpr int32_t kOwnSetButton = 12; // `button`: the user's own or a loaded set

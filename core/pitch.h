@@ -28,9 +28,16 @@ inline int32_t PitchFromHundredths(int32_t whole, int32_t hundredths)
 {
     // Worked in 64 bits and kept within 32: values from a damaged file must not overflow.
     const int64_t pitch = int64_t(whole) * 256 + (int64_t(hundredths) * 256 + 50) / 100;
-    if (pitch <= 127)
-        return whole;
-    return int32_t(std::min<int64_t>(pitch, std::numeric_limits<int32_t>::max()));
+    const int32_t made =
+        pitch <= 127 ? whole : int32_t(std::min<int64_t>(pitch, std::numeric_limits<int32_t>::max()));
+    if (hundredths >= 0 && hundredths <= 99 && pitch <= std::numeric_limits<int32_t>::max())
+        return made;
+    // Only a damaged file gets here. Hundredths below 0 carry down to a fraction no hundredths value
+    // gives, or to a whole semitone kept as it is although it is no note number, and a pitch beyond
+    // 32 bits is held at the largest, whose fraction is none either: the next save would write such
+    // a pitch as a different one. It is taken at once as the pitch that save gives back, so that it
+    // survives every later save unchanged.
+    return PitchFromHundredths(made <= 127 ? made : made / 256, PitchHundredths(made));
 }
 
 // The pitch of a chime a file stores as a whole semitone and hundredths, as the one writer gives it

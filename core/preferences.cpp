@@ -3,11 +3,10 @@
 #include "core/file_types.h"
 #include "core/module1.h"
 #include "core/pictures.h"
-#include "core/pitch.h"
+#include "core/preferences.h"
 #include "core/wind.h"
 #include "platform/failure.h"
 #include "platform/files.h"
-#include "platform/numeric.h"
 #include "platform/system.h"
 #include "presets/applet1.h"
 #include "presets/random_win.h"
@@ -17,37 +16,6 @@
 
 namespace {
 
-
-// The counts in a preferences file decide how much of it is read. A file too short to hold them is
-// one a first run created and never filled (a run that was killed before it quit): it holds no
-// settings. A count the arrays cannot hold, or a name longer than the file, means the file is
-// damaged; reading it would overrun the chime arrays or stall start-up on a huge name.
-enum class PreferencesFileState { Usable, Unfilled, Damaged };
-
-PreferencesFileState Inspect(plat::BinaryStream& s)
-{
-    const long words = long(s.Length() / 4);
-    if (words < 1)
-        return PreferencesFileState::Unfilled;
-    s.set_position(0);
-    const int32_t count = s.ReadLong();
-    if (count < 0 || count > Module1.charr.ubound() + 1)
-        return PreferencesFileState::Damaged;
-    const long name_length_at = 1 + 3 * long(count);
-    if (words <= name_length_at)
-        return PreferencesFileState::Unfilled;
-    s.set_position(std::size_t(name_length_at) * 4);
-    const int32_t name_length = s.ReadLong();
-    s.set_position(0);
-    if (name_length < 0 || name_length > words)
-        return PreferencesFileState::Damaged;
-    return PreferencesFileState::Usable;
-}
-
-// The fall-backs for a volume and a wind read from the file, before any slider holds them: the
-// sliders stop at 30 and 42, so the value a slider reports is never below them.
-int32_t VolumeOrFallBack(int32_t v) { return v < 30 ? 75 : v; }
-int32_t WindOrFallBack(int32_t w) { return w < 42 ? 76 : w; }
 
 // Keeps a damaged file for whoever wants to look at it, out of the program's way.
 void SetAside(const plat::FolderItem& f)
@@ -100,56 +68,46 @@ void CallPresetRoutine(int32_t button)
     }
 }
 
-void ReadPreferences(plat::BinaryStream& s)
+// Puts what a file held into the program, in the order a reader of the file always has: the set,
+// its name and the flags first, then the presets window's picture, the random-play settings, the
+// window's place and form, the preset's own definition, and last the sliders.
+void ApplyPreferences(const Preferences& p)
 {
-    Module1.addchime = s.ReadLong();
-    for (int i = 0; i <= Module1.addchime - 1; ++i)
-        Module1.charr(i) = s.ReadLong();
-    for (int i = 0; i <= Module1.addchime - 1; ++i) {
-        const int32_t hundredths = s.ReadLong();
-        Module1.charr(i) = PitchFromHundredths(Module1.charr(i), hundredths);
+    Module1.addchime = int32_t(p.charr.size());
+    for (int i = 0; i < Module1.addchime; ++i) {
+        Module1.charr(i) = p.charr[std::size_t(i)];
+        Module1.ptch(i) = p.ptch[std::size_t(i)];
     }
-    for (int i = 0; i <= Module1.addchime - 1; ++i)
-        Module1.ptch(i) = s.ReadLong();
+    Module1.chimenamestore = p.name;
 
-    const int32_t name_length = s.ReadLong();
-    std::u32string name;
-    for (int32_t c = 0; c < name_length; ++c)
-        name.push_back(char32_t(s.ReadLong()));
-    Module1.chimenamestore = FromCodePoints(name);
-
-    Module1.button = s.ReadLong();
-    Module1.Gusty = s.ReadLong();
-    Module1.RandomOn = s.ReadLong();
+    Module1.button = p.button;
+    Module1.Gusty = p.gusty;
+    Module1.RandomOn = p.random_on;
     Applet1->Refresh(true);
     if (Module1.RandomOn == 1)
         Applet1->RandomButton().set_icon(BevelButtonIcon());
     for (int i = 0; i <= 12; ++i)
-        Module1.RndmPresets(i) = s.ReadLong();
+        Module1.RndmPresets(i) = p.random_presets[std::size_t(i)];
 
-    const int32_t period = s.ReadLong();
-    RandomWin->RandomPeriodSlider().set_value(period);
+    RandomWin->RandomPeriodSlider().set_value(p.random_period);
     Module1.RandomPeriod = RandomWin->RandomPeriodSlider().Value();
     // The slider stops at 255, but a period set in the settings window is five times that:
     // a longer stored period comes back as it was stored.
-    if (period > RandomWin->RandomPeriodSlider().Maximum())
-        Module1.RandomPeriod = period;
+    if (p.random_period > RandomWin->RandomPeriodSlider().Maximum())
+        Module1.RandomPeriod = p.random_period;
     Module1.RandomPeriod2 = Module1.RandomPeriod;
 
-    Module1.WindowSizeFlag = s.ReadLong();
-    if (Module1.WindowSizeFlag > 1 || Module1.WindowSizeFlag < 0)
-        Module1.WindowSizeFlag = 0;
-
-    Module1.WindowTopL = ClampTop(s.ReadLong());
-    Module1.WindowTopS = ClampTop(s.ReadLong());
+    Module1.WindowSizeFlag = p.window_form;
+    Module1.WindowTopL = ClampTop(p.top_large);
+    Module1.WindowTopS = ClampTop(p.top_small);
     if (Module1.WindowSizeFlag == 1) {
         Applet1->set_top(Module1.WindowTopS);
         Applet1->CanvasRingSmallChime().set_backdrop(ChimesMonoSmall());
     } else {
         Applet1->set_top(Module1.WindowTopL);
     }
-    Module1.WindowLeftL = ClampLeft(s.ReadLong());
-    Module1.WindowLeftS = ClampLeft(s.ReadLong());
+    Module1.WindowLeftL = ClampLeft(p.left_large);
+    Module1.WindowLeftS = ClampLeft(p.left_small);
     Applet1->set_left(Module1.WindowSizeFlag == 1 ? Module1.WindowLeftS : Module1.WindowLeftL);
 
     // The reader's own way of applying a form: the window is already placed, and it is neither
@@ -159,12 +117,10 @@ void ReadPreferences(plat::BinaryStream& s)
     if (Module1.button > 0 && Module1.button < 17 && Module1.button != 12)
         CallPresetRoutine(Module1.button);
 
-    const int32_t v = VolumeOrFallBack(s.ReadLong());
-    const int32_t w = WindOrFallBack(s.ReadLong());
-    Applet1->Slider1().set_value(v);
-    Applet1->SliderV().set_value(v);
-    Applet1->Slider2().set_value(w);
-    Applet1->SliderW().set_value(w);
+    Applet1->Slider1().set_value(p.volume);
+    Applet1->SliderV().set_value(p.volume);
+    Applet1->Slider2().set_value(p.wind);
+    Applet1->SliderW().set_value(p.wind);
 }
 
 void SlidersToFallBacks()
@@ -177,66 +133,22 @@ void SlidersToFallBacks()
 
 } // namespace
 
-std::string FromCodePoints(const std::u32string& s)
-{
-    std::string out;
-    for (char32_t c : s) {
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            c = 0xFFFD;
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-std::u32string ToCodePoints(const std::string& s)
-{
-    std::u32string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = s[i];
-        const int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-        char32_t cp = extra > 0 ? c & (0x3F >> extra) : c;
-        bool ok = extra >= 0 && i + extra < s.size();
-        for (int k = 1; ok && k <= extra; ++k) {
-            const unsigned char cc = s[i + k];
-            ok = (cc & 0xC0) == 0x80;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(c); // not UTF-8: the byte as Latin-1
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += extra + 1;
-    }
-    return out;
-}
-
 void App::GetPresetChime()
 {
     try {
         plat::FolderItem f = plat::folders::preferences().Child(kPreferencesFileName);
         auto stream = f.regular_file() ? plat::BinaryStream::Open(f) : nullptr;
-        const auto state = stream ? Inspect(*stream) : PreferencesFileState::Unfilled;
-        if (stream && state == PreferencesFileState::Damaged)
+        PreferencesRead read;
+        if (stream) {
+            std::vector<uint8_t> bytes(stream->Length());
+            for (uint8_t& b : bytes)
+                b = uint8_t(stream->ReadByte());
+            stream->Close();
+            read = DecodePreferences(bytes);
+        }
+        if (stream && read.state == PreferencesState::Damaged)
             SetAside(f);
-        if (state != PreferencesFileState::Usable)
-            stream = nullptr;
-        if (!f.Exists() || !stream) {
+        if (!f.Exists() || read.state != PreferencesState::Usable) {
             // First run (or a file that holds no settings we can use): an empty file, nothing
             // restored.
             if (!f.Exists()) {
@@ -246,7 +158,7 @@ void App::GetPresetChime()
             }
             Module1.FirstRun = 1;
         } else {
-            ReadPreferences(*stream);
+            ApplyPreferences(read.value);
         }
     } catch (const plat::NilObjectException&) {
         SlidersToFallBacks();
@@ -273,43 +185,36 @@ void App::AddPresetChime()
         f = plat::folders::preferences().Child(kPreferencesFileName);
         auto s = plat::BinaryStream::Create(f, FileTypes.pAeroluneResources);
         plat::deref(s.get(), "preferences file");
-
-        s->WriteLong(Module1.addchime);
-        for (int i = 0; i <= Module1.addchime - 1; ++i) {
-            const int32_t p = Module1.charr(i);
-            s->WriteLong(p <= 127 ? p : plat::to_int32(plat::Floor(p / 256.0)));
-        }
-        for (int i = 0; i <= Module1.addchime - 1; ++i)
-            s->WriteLong(PitchHundredths(Module1.charr(i)));
-        for (int i = 0; i <= Module1.addchime - 1; ++i)
-            s->WriteLong(Module1.ptch(i));
-
-        const std::u32string name = ToCodePoints(Module1.chimenamestore);
-        s->WriteLong(int32_t(name.size()));
-        for (char32_t c : name)
-            s->WriteLong(int32_t(c));
-
-        s->WriteLong(Module1.button);
-        s->WriteLong(Module1.Gusty);
-        s->WriteLong(Module1.RandomOn);
-        for (int i = 0; i <= 12; ++i)
-            s->WriteLong(Module1.RndmPresets(i));
-        s->WriteLong(Module1.RandomPeriod);
-
+        // The fall-backs are the program's own from here on, not only the file's.
         if (Module1.WindowSizeFlag > 1 || Module1.WindowSizeFlag < 0)
             Module1.WindowSizeFlag = 0;
-        s->WriteLong(Module1.WindowSizeFlag);
-        s->WriteLong(Module1.WindowTopL);
-        s->WriteLong(Module1.WindowTopS);
-        s->WriteLong(Module1.WindowLeftL);
-        s->WriteLong(Module1.WindowLeftS);
-
         if (Module1.vol < 30)
             Module1.vol = 75;
-        s->WriteLong(Module1.vol);
         if (double(Module1.wspd) < 0.415)
             Module1.wspd = 0.76f;
-        s->WriteLong(WindSliderValue());
+
+        Preferences p;
+        for (int i = 0; i <= Module1.addchime - 1; ++i) {
+            p.charr.push_back(Module1.charr(i));
+            p.ptch.push_back(Module1.ptch(i));
+        }
+        p.name = Module1.chimenamestore;
+        p.button = Module1.button;
+        p.gusty = Module1.Gusty;
+        p.random_on = Module1.RandomOn;
+        for (int i = 0; i <= 12; ++i)
+            p.random_presets[std::size_t(i)] = Module1.RndmPresets(i);
+        p.random_period = Module1.RandomPeriod;
+        p.window_form = Module1.WindowSizeFlag;
+        p.top_large = Module1.WindowTopL;
+        p.top_small = Module1.WindowTopS;
+        p.left_large = Module1.WindowLeftL;
+        p.left_small = Module1.WindowLeftS;
+        p.volume = Module1.vol;
+        p.wind = WindSliderValue();
+
+        for (uint8_t b : EncodePreferences(p))
+            s->WriteByte(b);
         if (!s->Close())
             ReportSettingsNotKept(f);
     } catch (const plat::Failure&) {

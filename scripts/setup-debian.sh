@@ -13,3 +13,17 @@ if ((${#missing[@]})); then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+
+# The fuzz targets of the file readers need clang and its fuzzer runtime (Debian 12's names); the
+# build skips them without, so a machine that cannot have these still builds and tests.
+optional=(clang libclang-rt-14-dev)
+missing=()
+for p in "${optional[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing, for the fuzz targets: ${missing[*]}"
+  sudo=""; [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}" ||
+    echo "Not installed: ${missing[*]}; the fuzz targets will be skipped"
+fi

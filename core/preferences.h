@@ -1,0 +1,67 @@
+#pragma once
+// The preferences file ("Aerolune_Preferences.alp") as bytes and as a value. Decoding and encoding
+// touch nothing but their arguments, so they can be run on any bytes at all; App::GetPresetChime
+// applies a decoded value to the program, App::AddPresetChime encodes the program's state.
+//
+// The file is a flat sequence of big-endian 32-bit words, in this order: count; count whole
+// pitches; count hundredths; count instruments; name length; one word per character of the name (its
+// code point); button; gusty; random on; 13 random-play entries; random period; window form; large
+// top, small top, large left, small left; volume; wind.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The chime arrays hold 36 chimes: no file may name more.
+inline constexpr int kPreferencesMostChimes = 36;
+
+// The settings a preferences file carries, as the program takes them back.
+struct Preferences {
+    // Pitches in memory form (a plain note n comes back as n x 256, its fixed-point form) and
+    // instruments, one of each per chime.
+    std::vector<int32_t> charr;
+    std::vector<int32_t> ptch;
+    std::string name; // UTF-8
+    int32_t button = 0;
+    int32_t gusty = 0;
+    int32_t random_on = 0;
+    std::array<int32_t, 13> random_presets{};
+    int32_t random_period = 0;
+    int32_t window_form = 0; // 0 large, 1 small: anything else reads as 0
+    // As stored: applying keeps them on the screen, which depends on the screen.
+    int32_t top_large = 0, top_small = 0, left_large = 0, left_small = 0;
+    // A volume below 30 and a wind below 42 (in the wind sliders' units) hold no slider's value: they
+    // come back as 75 and 76.
+    int32_t volume = 75;
+    int32_t wind = 76;
+
+    bool operator==(const Preferences&) const = default;
+};
+
+// What the bytes are. A file too short to hold its counts is one a first run created and never
+// filled (a run that was killed before it quit): it holds no settings. A count the chime arrays
+// cannot hold, or a name longer than the file, means the file is damaged.
+enum class PreferencesState { Usable, Unfilled, Damaged };
+
+struct PreferencesRead {
+    PreferencesState state = PreferencesState::Unfilled;
+    Preferences value; // meaningful only when Usable
+};
+
+// Decodes a whole file's bytes. Words past the end of a usable file read as 0 (so a file of an older,
+// shorter length still reads), and a trailing part-word reads as if zeros followed it.
+PreferencesRead DecodePreferences(const uint8_t* data, std::size_t size);
+inline PreferencesRead DecodePreferences(const std::vector<uint8_t>& bytes)
+{
+    return DecodePreferences(bytes.data(), bytes.size());
+}
+
+// The bytes of a file that gives `p` back. The fall-backs for the window form, the volume and the
+// wind are the caller's to apply first (the writer applies them to the program's own state).
+std::vector<uint8_t> EncodePreferences(const Preferences& p);
+
+// Set names are stored one character code a word: Unicode code points, our strings being UTF-8. A
+// code that is no character becomes U+FFFD; bytes that are not UTF-8 read as Latin-1.
+std::u32string ToCodePoints(const std::string& s);
+std::string FromCodePoints(const std::u32string& s);
