@@ -238,6 +238,8 @@ void RangeControl::drag_thumb(int at)
         return;
     thumb_ = std::clamp(at, min_, max_);
     window().touch();
+    if (live_scroll())
+        set_value(*thumb_);
 }
 
 void RangeControl::release_thumb()

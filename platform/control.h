@@ -187,8 +187,6 @@ public:
     void set_icon(Picture* p);
     int IconAlign = 1; // 1 centred, 3 right
     int Bevel = 0;
-    int CaptionAlign = 3;
-    int CaptionPlacement = 1;
     void apply(const ControlSpec& row) override;
 
 private:
@@ -238,13 +236,15 @@ public:
     void step(ScrollStep s);
     // A press that takes the thumb, showing `at`; the value waits for the release.
     void grab_thumb(int at);
-    // The pointer moves with the thumb held: it shows `at`, and no event runs.
+    // The pointer moves with the thumb held: it shows `at`; only a live-scrolling control takes
+    // that value (and raises ValueChanged) at once.
     void drag_thumb(int at);
     // The release: the value the thumb shows, with one ValueChanged if it differs.
     void release_thumb();
     bool thumb_held() const { return thumb_.has_value(); }
     // Where the thumb is drawn: the held thumb's place, or the value.
     int shown_value() const { return thumb_.value_or(value_); }
+    virtual bool live_scroll() const { return false; }
 
 private:
     int value_ = 0, min_ = 0, max_ = 100;
@@ -254,7 +254,9 @@ private:
 class Slider final : public RangeControl {
 public:
     using RangeControl::RangeControl;
+    // Whether a dragged thumb changes the value as it moves, or only where it is let go.
     bool LiveScroll = false;
+    bool live_scroll() const override { return LiveScroll; }
 };
 
 class ScrollBar final : public RangeControl {
@@ -305,7 +307,6 @@ public:
     using Control::Control;
     Picture* Backdrop() const { return backdrop_; }
     void set_backdrop(Picture* p);
-    bool EraseBackground = true;
     // Paint(g) with g's origin at the canvas; runs in the window's repaint pass.
     std::function<void(Canvas&, Graphics& g)> on_paint;
     void apply(const ControlSpec& row) override;
@@ -347,7 +348,6 @@ public:
     Color TextColor;
     Color BackColor{255, 255, 255};
     bool Border = true;
-    bool ReadOnly = true;
     // Kept at the same distance from each window edge when the window is resized.
     bool lock_edges = true;
     // The pixels scrolled off the top.

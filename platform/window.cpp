@@ -216,9 +216,9 @@ void Window::Hide()
     app().window_hidden(*this);
 }
 
-void Window::Refresh(bool)
+void Window::Refresh(bool erase)
 {
-    repaint({0, 0, bounds_.width, bounds_.height});
+    repaint({0, 0, bounds_.width, bounds_.height}, erase);
     touch();
 }
 
@@ -283,17 +283,20 @@ void Window::run_repaints()
         repaint(area);
 }
 
-void Window::repaint(const Rect& area)
+void Window::repaint(const Rect& area, bool erase)
 {
     // The background and backdrop, then every shown control meeting the area, in creation order,
-    // each within the area: what code drew on the surface there is gone, a canvas's Paint draws
-    // it again, and every later control lies over what the ones before it drew.
-    surface_.clear(area);
+    // each within the area: erased, what code drew on the surface there is gone, a canvas's Paint
+    // draws it again, and every later control lies over what the ones before it drew. Not erased,
+    // the canvases paint over what is there.
+    if (erase)
+        surface_.clear(area);
     for (auto& c : controls_) {
         if (!c->drawn() || !c->shown() || !c->bounds().intersects(area))
             continue;
         Rect clip = c->bounds().intersected(area);
-        surface_.clear(clip);
+        if (erase)
+            surface_.clear(clip);
         auto* canvas = dynamic_cast<Canvas*>(c.get());
         if (canvas && canvas->on_paint) {
             Graphics g(surface_, c->Left(), c->Top(), clip);

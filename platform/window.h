@@ -94,7 +94,6 @@ public:
     void set_top(int v);
     void set_position(int left, int top);
     void set_size(int width, int height);
-    bool placed() const { return placed_; }
     const WindowSpec& spec() const { return spec_; }
     bool HasBackColor() const { return has_back_color_; }
     Color BackColor() const { return back_color_; }
@@ -114,7 +113,7 @@ public:
     // Visible, in front, fully repainted, then activated.
     void Show();
     void Hide();
-    // An immediate full repaint.
+    // An immediate full repaint; without `erase` the canvases paint over what code drew.
     void Refresh(bool erase = true);
     // Closes the window: Close event, then it is destroyed; its accessor builds it afresh.
     void Close();
@@ -174,7 +173,6 @@ public:
     uint64_t revision() const { return revision_; }
     void touch() { ++revision_; }
     void mark_dirty(const Rect& r);
-    bool placed_by_code() const { return placed_by_code_; }
 
 protected:
     // The program's window class lays itself out here: window properties, then controls.
@@ -201,7 +199,7 @@ protected:
 private:
     friend class Application;
     void set_hover(Control* c);
-    void repaint(const Rect& area);
+    void repaint(const Rect& area, bool erase = true);
     void run_repaints();
     // A user's click on this window, for activation.
     void take_click();

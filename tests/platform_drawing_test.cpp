@@ -44,6 +44,17 @@ TEST_F(PlatformDrawing, ARefreshRepaintsTheWindowAndClearsWhatCodeDrew)
     EXPECT_EQ(at(w, 12, 12), std::nullopt);
 }
 
+TEST_F(PlatformDrawing, ARefreshWithoutEraseKeepsWhatCodeDrew)
+{
+    auto& w = make_window();
+    w.Show();
+    w.graphics().ForeColor = red;
+    w.graphics().FillRect(10, 10, 5, 5);
+    plat::loop().run_pending();
+    w.Refresh(false);
+    EXPECT_EQ(at(w, 12, 12), red);
+}
+
 TEST_F(PlatformDrawing, AControlWhoseLookChangesRepaintsOnlyItsOwnRectangleAfterTheEvent)
 {
     auto& w = make_window({row(plat::ControlKind::StaticText, "Label", 0, 0, 50, 20)});

@@ -206,6 +206,26 @@ TEST_F(PlatformInput, ADraggedThumbMovesAloneAndTheValueComesOnceOnTheRelease)
     }
 }
 
+TEST_F(PlatformInput, ALiveScrollingSliderTakesEachPlaceItsThumbIsDraggedTo)
+{
+    auto& w = make_window({range_row(ControlKind::Slider, 20)});
+    auto& s = static_cast<plat::Slider&>(*w.controls().front());
+    s.LiveScroll = true;
+    std::vector<int> seen;
+    s.on_value_changed = [&](plat::RangeControl& r) { seen.push_back(r.Value()); };
+    const int x = s.Left() + 8, y = s.Top() + 8;
+    plat::loop().dispatch([&] {
+        w.pointer_press(x, y);
+        s.grab_thumb(20);
+    });
+    for (int at : {30, 400, 35})
+        plat::loop().dispatch([&] { s.drag_thumb(at); });
+    plat::loop().dispatch([&] { w.pointer_release(x, y); });
+    plat::loop().run_pending();
+    EXPECT_EQ(seen, (std::vector<int>{30, 50, 35})) << "one change a move, none more on the release";
+    EXPECT_EQ(s.Value(), 35);
+}
+
 // ---------------------------------------------------------------- placement
 
 TEST_F(PlatformInput, AWindowFirstShownGoesWhereItsPlacementSaysWithItsMenuBarCounted)
