@@ -118,7 +118,7 @@ def main():
     text = open(os.path.join(a.out, 'sink-inputs.txt')).read()
     buffer_us = sum(int(m) for m in re.findall(r'Buffer Latency: (\d+) usec', text)[:1])
     sink_us = sum(int(m) for m in re.findall(r'Sink Latency: (\d+) usec', text)[:1])
-    rate = re.findall(r'Sample Specification: \S+ \S+ (\d+)Hz', text)
+    rate = re.findall(r'Sample Spec\w*: \S+ \S+ (\d+)Hz', text)  # pactl's "Sample Spec..." line
     print(f"stream: {rate[0] if rate else '?'} Hz, buffer latency {buffer_us / 1000:.1f} ms,"
           f" sink latency {sink_us / 1000:.1f} ms")
 
