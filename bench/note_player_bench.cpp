@@ -10,6 +10,7 @@
 //         for that chime except for rebounds, and a new set (after a silencing sweep) every
 //         five minutes.
 // Either way one strike every 100 ms (or --interval), velocities 30..120.
+#include "core/chime_types.h"
 #include "platform/sound/fluid_sound_output.h"
 
 #include <ctime>
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr int chime_instruments[] = {12, 9, 113, 99, 15, 11, 10, 14, 13};
 int64_t strike_every_ms = 100;
 
 struct Chime {
@@ -53,7 +53,7 @@ public:
 
     Chime any_chime()
     {
-        int instrument = chime_instruments[pick(0, 8)];
+        int instrument = kChimeTypes[pick(0, 8)].program;
         int key = pick(48, 96);
         int pitch = pick(0, 2) == 0 ? key * 256 + pick(1, 255) : key;
         return {instrument, pitch};

@@ -5,6 +5,7 @@
 // A set the box made carries Module1.autochimeflag = 1. While it does, a new chime type, a new
 // mode or a click on the transpose bar builds it again from the degrees of the last click.
 #include "core/chime_set_file.h"
+#include "core/chime_types.h"
 #include "core/info_windows.h"
 #include "core/module1.h"
 #include "core/pictures.h"
@@ -15,17 +16,8 @@
 
 namespace {
 
-// The chime types, rows of ListBox1 in order: a name and its General MIDI program (from 1).
-struct ChimeType {
-    const char* name;
-    int32_t patch;
-};
-const ChimeType kChimeTypes[] = {
-    {"long bells", 12},   {"celeste", 9},       {"tinkle bells", 113},
-    {"crystal", 99},      {"tubular bells", 15}, {"music box", 11},
-    {"bright chimes", 10}, {"bamboo", 14},       {"wood", 13},
-};
-constexpr int32_t kBamboo = 14, kWood = 13;
+// The chime types (core/chime_types.h) are the rows of ListBox1 in order.
+constexpr int32_t kBamboo = chime_program::bamboo, kWood = chime_program::wood;
 
 // The modes, rows of ListBox3 in order; mode number = row + 1.
 const char* const kModeNames[] = {"Ionian",  "Dorian",  "Phrygian",       "Lydian",         "Mixolydian",
@@ -64,7 +56,7 @@ const DegreeRegion kDegreeRegions[] = {
 void WritePatches()
 {
     for (int32_t k = 1; k <= 9; ++k)
-        Module1.patches(k) = kChimeTypes[k - 1].patch;
+        Module1.patches(k) = kChimeTypes[k - 1].program;
 }
 
 // Where the walk for a mode starts in the step table, and the last element of the seven-step

@@ -1,10 +1,10 @@
 #include "presets/preset_sets.h"
 
+#include "core/chime_types.h"
+
 namespace {
 
-// Instrument numbers by chime type.
-constexpr int32_t celeste = 9, bright_chimes = 10, music_box = 11, long_bells = 12, wood = 13, bamboo = 14,
-                  tubular_bells = 15, crystal = 99, tinkle_bells = 113;
+using namespace chime_program;
 
 std::vector<int32_t> all(int32_t instrument, int count) { return std::vector<int32_t>(count, instrument); }
 
