@@ -175,17 +175,12 @@ bool App::_ControlsPause_Action()
     Module1.Pause = 1 - Module1.Pause;
     if (Module1.Pause == 0) {
         StartUpWindow->TimerChimePlay().set_mode(2);
-        Applet1->PauseText().set_visible(false);
-        Applet1->PauseText2().set_visible(false);
-        userwin->PauseText().set_visible(false);
+        Applet1->HidePauseNotices();
         if (Module1.addchime > 0)
             Applet1->StartWoutSilence();
     } else {
         StartUpWindow->TimerChimePlay().set_mode(0);
-        Applet1->PauseText().set_visible(true);
-        if (Module1.WindowSizeFlag == kSmallForm)
-            Applet1->PauseText2().set_visible(true);
-        userwin->PauseText().set_visible(true);
+        Applet1->ShowPauseNotices();
     }
     return false;
 }

@@ -50,9 +50,7 @@ bool App::Event_HandleAppleEvent(const std::string&, const std::string&, const s
         if (Module1.WindowFlag == 1)
             userwin->Show();
         Module1.Pause = 0;
-        Applet1->PauseText().set_visible(false);
-        Applet1->PauseText2().set_visible(false);
-        userwin->PauseText().set_visible(false);
+        Applet1->HidePauseNotices();
     }
     Module1.LaunchGuard = 0;
     return false;

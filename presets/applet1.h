@@ -79,6 +79,10 @@ public:
     void TurnOffOldNotes();
     void StartWoutSilence();
     void StartChimePlay();
+    // The "PAUSED" notices of both windows: shown while play is paused (the small form's only in
+    // the small form), hidden when play goes on.
+    void ShowPauseNotices();
+    void HidePauseNotices();
     void RandomSwitchRoutine();
 
     // ---- the two forms, each placed at its remembered position kept on the main screen

@@ -40,6 +40,19 @@ void Applet1Window::StartWoutSilence()
     Module1.rthm = 0;
     engine.set_mode(2);
     engine.set_period(100);
+    HidePauseNotices();
+}
+
+void Applet1Window::ShowPauseNotices()
+{
+    PauseText().set_visible(true);
+    if (Module1.WindowSizeFlag == kSmallForm)
+        PauseText2().set_visible(true);
+    userwin->PauseText().set_visible(true);
+}
+
+void Applet1Window::HidePauseNotices()
+{
     PauseText().set_visible(false);
     PauseText2().set_visible(false);
     userwin->PauseText().set_visible(false);

@@ -78,9 +78,7 @@ bool Applet1Window::RingAGust()
     engine.set_mode(2);
     SmllColorChm().set_backdrop(smllChimeRed());
     Timer2().set_mode(2);
-    PauseText().set_visible(false);
-    PauseText2().set_visible(false);
-    userwin->PauseText().set_visible(false);
+    HidePauseNotices();
     // The gust plays and the pause notices are gone, so play is no longer paused: a Pause flag left
     // at 1 would read "Resume" in the menu and hold back the random switch's restart.
     Module1.Pause = 0;
