@@ -107,15 +107,8 @@ bool App::Event_CancelClose()
         const int wind = editing ? userwin->Slider2().Value() : Applet1->Slider2().Value();
         Module1.wspd = SliderWind(wind);
     }
-    if (Module1.FirstRun == 1) {
-        if (Module1.WindowSizeFlag == kLargeForm) {
-            Module1.WindowTopL = Applet1->Top();
-            Module1.WindowLeftL = Applet1->Left();
-        } else {
-            Module1.WindowTopS = Applet1->Top();
-            Module1.WindowLeftS = Applet1->Left();
-        }
-    }
+    if (Module1.FirstRun == 1)
+        Applet1->RememberFormPlace();
     return false;
 }
 

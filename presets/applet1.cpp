@@ -168,8 +168,9 @@ void Applet1Window::RandomChangePauser_Action()
 
 // ---- window events
 
-void Applet1Window::Event_Moved()
+void Applet1Window::RememberFormPlace()
 {
+    // Only a form there is: a flag of any other value remembers nothing.
     if (Module1.WindowSizeFlag == kLargeForm) {
         Module1.WindowTopL = Top();
         Module1.WindowLeftL = Left();
@@ -179,6 +180,8 @@ void Applet1Window::Event_Moved()
         Module1.WindowLeftS = Left();
     }
 }
+
+void Applet1Window::Event_Moved() { RememberFormPlace(); }
 
 void Applet1Window::Event_Activate()
 {

@@ -82,6 +82,8 @@ public:
     // The "PAUSED" notices of both windows: shown while play is paused (the small form's only in
     // the small form), hidden when play goes on.
     void ShowPauseNotices();
+    // The window's place becomes the remembered place of the form it shows.
+    void RememberFormPlace();
     void HidePauseNotices();
     void RandomSwitchRoutine();
 

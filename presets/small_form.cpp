@@ -38,15 +38,8 @@ void ScreenClamp(const plat::Window& w, const Form& form, int32_t& top, int32_t&
 bool Applet1Window::RingSmllChime_MouseDown(int32_t, int32_t)
 {
     // On a first run nothing was restored: the current place becomes this form's remembered one.
-    if (Module1.FirstRun == 1) {
-        if (Module1.WindowSizeFlag == kLargeForm) {
-            Module1.WindowTopL = Top();
-            Module1.WindowLeftL = Left();
-        } else {
-            Module1.WindowTopS = Top();
-            Module1.WindowLeftS = Left();
-        }
-    }
+    if (Module1.FirstRun == 1)
+        RememberFormPlace();
     if (Module1.WindowSizeFlag == kLargeForm)
         ApplySmallForm();
     else if (Module1.WindowSizeFlag == kSmallForm)
