@@ -216,15 +216,18 @@ void RangeControl::set_value(int v)
         on_value_changed(*this);
 }
 
-void RangeControl::step(ScrollStep s)
+int stepped(int value, ScrollStep s, int line, int page)
 {
     switch (s) {
-    case ScrollStep::LineBack: set_value(value_ - LineStep); break;
-    case ScrollStep::LineForward: set_value(value_ + LineStep); break;
-    case ScrollStep::PageBack: set_value(value_ - PageStep); break;
-    case ScrollStep::PageForward: set_value(value_ + PageStep); break;
+    case ScrollStep::LineBack: return value - line;
+    case ScrollStep::LineForward: return value + line;
+    case ScrollStep::PageBack: return value - page;
+    case ScrollStep::PageForward: return value + page;
     }
+    return value;
 }
+
+void RangeControl::step(ScrollStep s) { set_value(stepped(value_, s, LineStep, PageStep)); }
 
 void RangeControl::grab_thumb(int at)
 {
@@ -274,15 +277,7 @@ void ScrollPosition::set_extent(int maximum, int line, int page)
 
 void ScrollPosition::set(int v) { value_ = std::clamp(v, 0, maximum_); }
 
-void ScrollPosition::step(ScrollStep s)
-{
-    switch (s) {
-    case ScrollStep::LineBack: set(value_ - line_); break;
-    case ScrollStep::LineForward: set(value_ + line_); break;
-    case ScrollStep::PageBack: set(value_ - page_); break;
-    case ScrollStep::PageForward: set(value_ + page_); break;
-    }
-}
+void ScrollPosition::step(ScrollStep s) { set(stepped(value_, s, line_, page_)); }
 
 void ScrollPosition::show(int at)
 {

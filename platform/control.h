@@ -42,6 +42,8 @@ enum class Cursor { Standard, PointingFinger };
 
 // A press on a scroll bar's arrows (a line) or its track beside the thumb (a page).
 enum class ScrollStep { LineBack, LineForward, PageBack, PageForward };
+// Where a step by a line or a page from `value` goes, before any clamping.
+int stepped(int value, ScrollStep s, int line, int page);
 
 // How far a list (in rows) or a text area (in pixels) is scrolled: a position within
 // [0, maximum], stepped by a line or a page. The view measures the extent from what it draws and

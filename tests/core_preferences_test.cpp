@@ -1,5 +1,6 @@
 // The preferences file: what a quit writes, what a start restores, and how a damaged file is met.
 #include "program_fixture.h"
+#include "preferences_words.h"
 
 #include "editor/userwin.h"
 #include "playback/startup_window.h"
@@ -12,15 +13,6 @@
 
 namespace {
 
-std::vector<uint8_t> Words(const std::vector<int32_t>& words)
-{
-    std::vector<uint8_t> bytes;
-    for (int32_t w : words)
-        for (int shift = 24; shift >= 0; shift -= 8)
-            bytes.push_back(uint8_t((uint32_t(w) >> shift) & 0xff));
-    return bytes;
-}
-
 std::vector<uint8_t> ReadAll(const std::filesystem::path& p)
 {
     std::ifstream in(p, std::ios::binary);
@@ -31,23 +23,6 @@ void WriteAll(const std::filesystem::path& p, const std::vector<uint8_t>& bytes)
 {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-// A file as a quit writes it: own set of two chimes, one fractional, named "ab".
-std::vector<int32_t> OwnSetFile(int32_t volume = 90, int32_t wind = 55)
-{
-    return {2,  60, 64,                                       // count, whole pitches
-            50, 0,                                            // hundredths
-            12, 99,                                           // instruments
-            2,  'a', 'b',                                     // name
-            12,                                               // button: own set
-            1,                                                // gusty
-            0,                                                // random on
-            1,  0,  1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1,          // random presets
-            40,                                               // random period
-            0,                                                // large form
-            100, 120, 200, 220,                               // tops L, S, lefts L, S
-            volume, wind};
 }
 
 } // namespace
@@ -153,8 +128,8 @@ TEST_F(PreferencesTest, AFileTooShortForItsCountsIsAFirstRunAndLowValuesFallBack
         {"a file cut inside its count", cut, true, 75, 76},
         {"a file that ends before its name length", Words({2, 60, 64, 50, 0, 12, 99}), true, 75, 76},
         {"a file of an older length", Words(older), false, 75, 76},
-        {"volume and wind below their fall-backs", Words(OwnSetFile(10, 20)), false, 75, 76},
-        {"volume and wind at their lowest", Words(OwnSetFile(30, 42)), false, 30, 42},
+        {"volume and wind below their fall-backs", Words(OwnSetFile({.volume = 10, .wind = 20})), false, 75, 76},
+        {"volume and wind at their lowest", Words(OwnSetFile({.volume = 30, .wind = 42})), false, 30, 42},
         {"volume and wind as stored", Words(OwnSetFile()), false, 90, 55},
     };
     for (const Case& c : cases) {

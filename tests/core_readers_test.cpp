@@ -5,6 +5,7 @@
 #include "core/chime_set_record.h"
 #include "core/note_names.h"
 #include "core/preferences.h"
+#include "preferences_words.h"
 
 #include <gtest/gtest.h>
 
@@ -15,33 +16,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Words(const std::vector<int32_t>& words)
-{
-    Bytes bytes;
-    for (int32_t w : words)
-        for (int shift = 24; shift >= 0; shift -= 8)
-            bytes.push_back(uint8_t((uint32_t(w) >> shift) & 0xff));
-    return bytes;
-}
-
-// A file as a quit writes it: own set of two chimes, one fractional, named "ab".
-std::vector<int32_t> OwnSetFile(int32_t hundredths = 50)
-{
-    return {2,          60, 64,                                    // count, whole pitches
-            hundredths, 0,                                         // hundredths
-            12,         99,                                        // instruments
-            2,          'a', 'b',                                  // name
-            12,                                                    // button: own set
-            1,                                                     // gusty
-            0,                                                     // random on
-            1,          0,  1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1,       // random presets
-            40,                                                    // random period
-            0,                                                     // large form
-            100,        120, 200, 220,                             // tops L, S, lefts L, S
-            90,         55};                                       // volume, wind
-}
-
-// 36 chimes of note 0, with nothing after the name length.
 Bytes MostChimes()
 {
     std::vector<int32_t> words(1 + 3 * kPreferencesMostChimes + 1, 0);
@@ -176,7 +150,7 @@ TEST(PreferencesDecode, PitchesAFileHoldsComeBackAsWritten)
     // none the writer writes: below half a semitone it stays note 0.)
     for (int32_t whole : {1, 60, 127}) {
         for (int32_t hundredths = 0; hundredths <= 99; ++hundredths) {
-            auto words = OwnSetFile(hundredths);
+            auto words = OwnSetFile({.hundredths = hundredths});
             words[1] = whole;
             const Bytes bytes = Words(words);
             const Preferences p = DecodePreferences(bytes).value;
