@@ -4,7 +4,7 @@
 
 #include "core/pictures.h"
 
-plat::WindowAccessor<ControlsWindowWindow> ControlsWindow;
+plat::WindowAccessor<ControlsInfoWindow> ControlsWindow;
 plat::WindowAccessor<AboutAeroluneWindow> AboutAerolune;
 plat::WindowAccessor<infowindowWindow> infowindow;
 plat::WindowAccessor<WoodWindow> Wood;
@@ -23,7 +23,7 @@ constexpr int kCentred = 1;
 
 // ---- Aerolune Info
 
-void ControlsWindowWindow::Layout()
+void ControlsInfoWindow::Layout()
 {
     apply({.title = "Aerolune Info",
            .frame = Frame::Floating,

@@ -5,7 +5,7 @@
 #include "platform/window.h"
 
 // "Aerolune Info": the help text, in a text area that grows and shrinks with the window.
-class ControlsWindowWindow final : public plat::Window {
+class ControlsInfoWindow final : public plat::Window {
 public:
     plat::TextArea& textfield1() const { return get<plat::TextArea>("textfield1"); }
 
@@ -60,7 +60,7 @@ protected:
     void Layout() override;
 };
 
-extern plat::WindowAccessor<ControlsWindowWindow> ControlsWindow;
+extern plat::WindowAccessor<ControlsInfoWindow> ControlsWindow;
 extern plat::WindowAccessor<AboutAeroluneWindow> AboutAerolune;
 extern plat::WindowAccessor<infowindowWindow> infowindow;
 extern plat::WindowAccessor<WoodWindow> Wood;

@@ -7,7 +7,7 @@
 #include "playback/startup_window.h"
 #include "presets/applet1.h"
 
-void StartUpWindowWindow::TimerChimePlay_Action()
+void SplashWindow::TimerChimePlay_Action()
 {
     try {
         const engine::Tick t = engine::TickPrologue();

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-plat::WindowAccessor<StartUpWindowWindow> StartUpWindow;
+plat::WindowAccessor<SplashWindow> StartUpWindow;
 
 namespace {
 
@@ -54,13 +54,13 @@ void TakeLargeFormAtHandOver()
 
 } // namespace
 
-StartUpWindowWindow::StartUpWindowWindow()
+SplashWindow::SplashWindow()
 {
     on_mouse_down = [this](int x, int y) { return Event_MouseDown(x, y); };
     on_enable_menu_items = [this] { Event_EnableMenuItems(); };
 }
 
-void StartUpWindowWindow::Layout()
+void SplashWindow::Layout()
 {
     apply({
         .title = "",
@@ -85,9 +85,9 @@ void StartUpWindowWindow::Layout()
     CreateControls();
 }
 
-void StartUpWindowWindow::CreateControls() { _CreateControls0(); }
+void SplashWindow::CreateControls() { _CreateControls0(); }
 
-void StartUpWindowWindow::_CreateControls0()
+void SplashWindow::_CreateControls0()
 {
     using plat::ControlKind;
     static const plat::ControlSpec rows[] = {
@@ -101,7 +101,7 @@ void StartUpWindowWindow::_CreateControls0()
 }
 
 namespace {
-using W = StartUpWindowWindow;
+using W = SplashWindow;
 const plat::EventBinding<W> kBindings[] = {
     plat::action("Timer4", &W::Timer4_Action),
     plat::action("TimerSafeOff", &W::TimerSafeOff_Action),
@@ -111,20 +111,20 @@ const plat::EventBinding<W> kBindings[] = {
 };
 } // namespace
 
-void StartUpWindowWindow::bind_events() { plat::bind_events(*this, kBindings); }
+void SplashWindow::bind_events() { plat::bind_events(*this, kBindings); }
 
-void StartUpWindowWindow::AddMenuHandlers()
+void SplashWindow::AddMenuHandlers()
 {
     menu_handlers["FileQuit"] = [this] { return _FileQuit_Action(); };
 }
 
-void StartUpWindowWindow::TimerPlay_Action() { PlayChord(false); }
+void SplashWindow::TimerPlay_Action() { PlayChord(false); }
 
-void StartUpWindowWindow::Timer3_Action() { PlayChord(true); }
+void SplashWindow::Timer3_Action() { PlayChord(true); }
 
-void StartUpWindowWindow::TimerSafeOff_Action() { PlayChord(true); }
+void SplashWindow::TimerSafeOff_Action() { PlayChord(true); }
 
-void StartUpWindowWindow::Timer4_Action()
+void SplashWindow::Timer4_Action()
 {
     PlayChord(true);
     Module1.StartRunning = 0;
@@ -167,7 +167,7 @@ void StartUpWindowWindow::Timer4_Action()
     Applet1->Show();
 }
 
-bool StartUpWindowWindow::Event_MouseDown(int, int)
+bool SplashWindow::Event_MouseDown(int, int)
 {
     // The hand-over comes at the timer's next opportunity; the chord and the sweeps keep their
     // own schedule.
@@ -176,15 +176,15 @@ bool StartUpWindowWindow::Event_MouseDown(int, int)
     return false;
 }
 
-void StartUpWindowWindow::Event_EnableMenuItems() { plat::deref(FileQuit(), "FileQuit").set_enabled(true); }
+void SplashWindow::Event_EnableMenuItems() { plat::deref(FileQuit(), "FileQuit").set_enabled(true); }
 
-bool StartUpWindowWindow::_FileQuit_Action()
+bool SplashWindow::_FileQuit_Action()
 {
     plat::app().Quit();
     return false;
 }
 
-void StartUpWindowWindow::IconSet()
+void SplashWindow::IconSet()
 {
     // No preset chosen yet counts as "warm winds"; an own set (12) lights nothing.
     const int32_t b = Module1.button == 0 ? 3 : Module1.button;

@@ -7,9 +7,9 @@
 #include "platform/timer.h"
 #include "platform/window.h"
 
-class StartUpWindowWindow final : public plat::Window {
+class SplashWindow final : public plat::Window {
 public:
-    StartUpWindowWindow();
+    SplashWindow();
 
     // Building
     void CreateControls();
@@ -43,4 +43,4 @@ protected:
     void AddMenuHandlers() override;
 };
 
-extern plat::WindowAccessor<StartUpWindowWindow> StartUpWindow;
+extern plat::WindowAccessor<SplashWindow> StartUpWindow;
