@@ -1,6 +1,7 @@
 // Aerolune: the program's entry. The sound and the view are installed first, then the program's
 // start-up glue runs and the view's event loop takes over until the quit sequence has run.
 #include "core/app.h"
+#include "platform/deferred_sound_output.h"
 #include "platform/qt/qt_view.h"
 #include "platform/sound/fluid_sound_output.h"
 #include "platform/sound_output.h"
@@ -8,9 +9,20 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <future>
 
 int main(int argc, char** argv)
 {
+    // Making the note player loads the soundfont, which takes about as long as starting the
+    // toolkit and opening the start-up window; it is made meanwhile on a thread of its own, and the
+    // first note waits for it only if it is not there yet.
+    plat::DeferredSoundOutput sound(std::async(std::launch::async, []() -> std::unique_ptr<plat::SoundOutput> {
+        auto made = plat::FluidSoundOutput::create();
+        if (!made.output)
+            std::fprintf(stderr, "aerolune: playing silently: %s\n", made.reason.c_str());
+        return std::move(made.output);
+    }));
+
     plat::qt::prefer_x11();
     QApplication qa(argc, argv);
     QApplication::setApplicationName("Aerolune");
@@ -20,12 +32,7 @@ int main(int argc, char** argv)
     if (plat::qt::forward_to_running_instance(files))
         return 0;
 
-    auto made = plat::FluidSoundOutput::create();
-    if (made.output)
-        plat::set_sound_output(made.output.get());
-    else
-        std::fprintf(stderr, "aerolune: playing silently: %s\n", made.reason.c_str());
-
+    plat::set_sound_output(&sound);
     plat::qt::QtView view;
     _Startup();
     const int code = view.run(plat::qt::folder_items(files));

@@ -1,0 +1,54 @@
+#include "platform/deferred_sound_output.h"
+
+namespace plat {
+
+DeferredSoundOutput::DeferredSoundOutput(std::future<std::unique_ptr<SoundOutput>> making)
+    : making_(std::move(making))
+{
+}
+
+DeferredSoundOutput::~DeferredSoundOutput()
+{
+    // Players still open are the output's to end as it goes; a making still running is waited for,
+    // so the output it makes is closed here and not left playing.
+    if (making_.valid())
+        making_.wait();
+}
+
+SoundOutput& DeferredSoundOutput::ready()
+{
+    if (real_)
+        return *real_;
+    output_ = making_.valid() ? making_.get() : nullptr;
+    real_ = output_ ? output_.get() : &silent_;
+    for (auto& [ours, theirs] : players_)
+        theirs = real_->open_player();
+    return *real_;
+}
+
+int DeferredSoundOutput::open_player()
+{
+    const int id = next_++;
+    players_[id] = real_ ? real_->open_player() : 0;
+    return id;
+}
+
+void DeferredSoundOutput::close_player(int player)
+{
+    const auto found = players_.find(player);
+    if (found == players_.end())
+        return;
+    if (real_)
+        real_->close_player(found->second);
+    players_.erase(found);
+}
+
+void DeferredSoundOutput::play_note(int player, int instrument, int pitch, int velocity, int64_t at_ms)
+{
+    SoundOutput& output = ready();
+    const auto found = players_.find(player);
+    if (found != players_.end())
+        output.play_note(found->second, instrument, pitch, velocity, at_ms);
+}
+
+} // namespace plat

@@ -1,0 +1,36 @@
+#pragma once
+// A sound output still being made on another thread. Loading a soundfont takes longer than opening
+// the first window, so the program starts both at once: players opened meanwhile get their ids
+// here and a real player once the output is there, and the first note that needs it waits for it
+// if it is not there yet. An output that could not be made plays nothing.
+#include "platform/sound_output.h"
+
+#include <future>
+#include <map>
+#include <memory>
+
+namespace plat {
+
+class DeferredSoundOutput final : public SoundOutput {
+public:
+    explicit DeferredSoundOutput(std::future<std::unique_ptr<SoundOutput>> making);
+    ~DeferredSoundOutput() override;
+
+    // Waits for the output if it is still being made. From then on every call goes straight to it.
+    SoundOutput& ready();
+
+    int open_player() override;
+    void close_player(int player) override;
+    void play_note(int player, int instrument, int pitch, int velocity, int64_t at_ms) override;
+
+private:
+    std::future<std::unique_ptr<SoundOutput>> making_;
+    std::unique_ptr<SoundOutput> output_;
+    SilentSoundOutput silent_;
+    SoundOutput* real_ = nullptr;
+    // Our player id → the real output's, for the players opened before it was there and after.
+    std::map<int, int> players_;
+    int next_ = 1;
+};
+
+} // namespace plat

@@ -1,0 +1,102 @@
+// The note player made on its own thread while the windows open: players opened before it is there
+// must play through it once it is, and a note must never be lost or go to another player.
+#include "platform/deferred_sound_output.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace {
+
+using Note = plat::RecordingSoundOutput::Note;
+
+// A recorder whose player ids start far from the deferred output's own, so a note sent under the
+// wrong id shows.
+class Recorder final : public plat::SoundOutput {
+public:
+    int open_player() override { return 100 + opened++; }
+    void close_player(int player) override { closed.push_back(player); }
+    void play_note(int player, int instrument, int pitch, int velocity, int64_t at_ms) override
+    {
+        notes.push_back({player, instrument, pitch, velocity, at_ms});
+    }
+    int opened = 0;
+    std::vector<int> closed;
+    std::vector<Note> notes;
+};
+
+struct Making {
+    std::promise<std::unique_ptr<plat::SoundOutput>> promise;
+    Recorder* recorder = nullptr;
+    plat::DeferredSoundOutput output{promise.get_future()};
+
+    void finish()
+    {
+        auto made = std::make_unique<Recorder>();
+        recorder = made.get();
+        promise.set_value(std::move(made));
+    }
+};
+
+TEST(DeferredSoundOutput, PlayersOpenedBeforeTheOutputIsMadePlayThroughTheirOwnRealPlayer)
+{
+    Making m;
+    const int first = m.output.open_player();
+    const int second = m.output.open_player();
+    m.finish();
+    const int third = m.output.open_player(); // not yet ready(): still mapped when it is
+    m.output.play_note(second, 15, 60, 100, 400);
+    m.output.play_note(first, 10, 72, 90, 410);
+    m.output.play_note(third, 9, 64, 80, 420);
+    m.output.play_note(second, 15, 60, 0, 900);
+
+    ASSERT_NE(m.recorder, nullptr);
+    EXPECT_EQ(m.recorder->notes, (std::vector<Note>{{101, 15, 60, 100, 400},
+                                                    {100, 10, 72, 90, 410},
+                                                    {102, 9, 64, 80, 420},
+                                                    {101, 15, 60, 0, 900}}));
+}
+
+TEST(DeferredSoundOutput, TheFirstNoteWaitsForAnOutputStillBeingMade)
+{
+    Making m;
+    const int player = m.output.open_player();
+    std::thread maker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        m.finish();
+    });
+    m.output.play_note(player, 15, 60, 100, 400);
+    maker.join();
+    ASSERT_EQ(m.recorder->notes.size(), 1u);
+    EXPECT_EQ(m.recorder->notes[0].player, 100);
+}
+
+TEST(DeferredSoundOutput, ClosedPlayersAreClosedOnTheRealOutputAndPlayNothing)
+{
+    Making m;
+    const int early = m.output.open_player(); // closed before the output is there
+    const int late = m.output.open_player();
+    m.output.close_player(early);
+    m.finish();
+    m.output.ready();
+    m.output.close_player(late);
+    m.output.play_note(early, 15, 60, 100, 400);
+    m.output.play_note(late, 15, 60, 100, 400);
+    EXPECT_EQ(m.recorder->opened, 1);
+    EXPECT_EQ(m.recorder->closed, std::vector<int>{100});
+    EXPECT_TRUE(m.recorder->notes.empty());
+}
+
+TEST(DeferredSoundOutput, AnOutputThatCouldNotBeMadePlaysNothing)
+{
+    std::promise<std::unique_ptr<plat::SoundOutput>> failed;
+    plat::DeferredSoundOutput output(failed.get_future());
+    const int player = output.open_player();
+    failed.set_value(nullptr);
+    output.play_note(player, 15, 60, 100, 400); // must not crash
+    EXPECT_NE(dynamic_cast<plat::SilentSoundOutput*>(&output.ready()), nullptr);
+}
+
+} // namespace
