@@ -28,30 +28,28 @@ bool IsPreferencesFile(const plat::FolderItem& f)
     return std::filesystem::equivalent(f.path(), prefs, ec) && !ec;
 }
 
-// The set's name, taken from a file that was read, in the two name labels.
-void ShowChimeSetName(const std::string& name)
+} // namespace
+
+void NameLoadedChimeSet(const std::string& name)
 {
+    Module1.autochimeflag = 0;
     userwin->chimename().set_text(name);
     Applet1->chimename().set_text(name);
 }
 
-// After a set was loaded: the editor's list and keys show it, and the own-set button is lit.
-void ShowLoadedChimeSet()
+void ShowLoadedChimeSet(LoadedSetShow how)
 {
-    userwin->RebuildChimeList();
-    Applet1->Refresh();
-    Applet1->BevelButton14().set_icon(BevelButtonIcon2());
-}
-
-void PaintChimeSetKeys()
-{
-    userwin->ClearKeyboard();
     Module1.keyplayprev = Module1.charr(0);
+    userwin->RebuildChimeList();
+    if (how.redraw_presets)
+        Applet1->Refresh();
+    Applet1->BevelButton14().set_icon(BevelButtonIcon2());
+    if (how.keys_only_while_editor_shows && !userwin->Visible())
+        return;
+    userwin->ClearKeyboard();
     userwin->ChimeSetWhiteKeys();
     userwin->ChimeSetBlackKeys();
 }
-
-} // namespace
 
 PresetsLook KeepPresetsLook()
 {
@@ -115,8 +113,7 @@ ChimeSetOpen OpenChimeSetFromDialog()
         plat::MsgBox(ChimeSetNotOpenedMessage(f->Name()));
         return ChimeSetOpen::Failed;
     }
-    Module1.autochimeflag = 0;
-    ShowChimeSetName(ChimeSetDisplayName(f->Name()));
+    NameLoadedChimeSet(ChimeSetDisplayName(f->Name()));
     Module1.chimenamestore = f->Name();
     if (Module1.WindowSizeFlag == kSmallForm) {
         Applet1->StaticTextName().set_visible(true);
@@ -149,9 +146,8 @@ bool App::_FileOpen_Action()
     case ChimeSetOpen::Loaded:
         break;
     }
-    ShowLoadedChimeSet();
+    ShowLoadedChimeSet({.redraw_presets = true});
     Applet1->StartWoutSilence();
-    PaintChimeSetKeys();
     return false;
 }
 
@@ -173,13 +169,11 @@ void App::Event_OpenDocument(const plat::FolderItem& item)
     if (Module1.addchime > 0)
         Applet1->TurnOffOldNotes();
     if (set) {
-        Module1.autochimeflag = 0;
         const std::string name = ChimeSetDisplayName(item.Name());
-        ShowChimeSetName(name);
+        NameLoadedChimeSet(name);
         Module1.chimenamestore = name;
         Module1.button = kOwnSetButton;
         StoreChimeSet(*set);
     }
-    ShowLoadedChimeSet();
-    PaintChimeSetKeys();
+    ShowLoadedChimeSet({.redraw_presets = true});
 }

@@ -72,6 +72,21 @@ std::string ChimeListRow(int chime);
 // and the files as they were and says so in one message.
 void SaveChimeSetAs();
 
+// A set read from a file is no Setweaver set, and both name labels show `name` (the display name).
+// Where the name is stored, and whether the small form shows it, is each reader's own.
+void NameLoadedChimeSet(const std::string& name);
+
+// What every reader shows once a set was loaded (or an Open was cancelled): the key follow starts
+// from the first chime, the editor's chime list is rebuilt, the own-set button is lit and the
+// editor's keys show the set. Restarting play is the caller's.
+struct LoadedSetShow {
+    bool redraw_presets = false; // the File menu's readers redraw the presets window as well
+    // Random switching leaves the keys of a hidden editor alone: the editor paints them itself when
+    // it is next activated.
+    bool keys_only_while_editor_shows = false;
+};
+void ShowLoadedChimeSet(LoadedSetShow how);
+
 // Open: the open dialog and what follows it, up to a set read and named (display name in the name
 // labels, full name stored and, in the small form, shown). On a cancel it first restarts start-up
 // when the set is empty, then lights the current preset's button. The caller rebuilds the list and

@@ -4,9 +4,9 @@
 // applies a decoded value to the program, App::AddPresetChime encodes the program's state.
 //
 // The file is a flat sequence of big-endian 32-bit words, in this order: count; count whole
-// pitches; count hundredths; count instruments; name length; one word per character of the name (its
-// code point); button; gusty; random on; 13 random-play entries; random period; window form; large
-// top, small top, large left, small left; volume; wind.
+// pitches; count hundredths; count instruments; name length; one word per character of the name
+// (its code point, as platform/utf8.h gives it); button; gusty; random on; 13 random-play entries;
+// random period; window form; large top, small top, large left, small left; volume; wind.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -60,8 +60,3 @@ inline PreferencesRead DecodePreferences(const std::vector<uint8_t>& bytes)
 // The bytes of a file that gives `p` back. The fall-backs for the window form, the volume and the
 // wind are the caller's to apply first (the writer applies them to the program's own state).
 std::vector<uint8_t> EncodePreferences(const Preferences& p);
-
-// Set names are stored one character code a word: Unicode code points, our strings being UTF-8. A
-// code that is no character becomes U+FFFD; bytes that are not UTF-8 read as Latin-1.
-std::u32string ToCodePoints(const std::string& s);
-std::string FromCodePoints(const std::u32string& s);

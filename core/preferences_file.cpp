@@ -3,6 +3,7 @@
 #include "core/preferences.h"
 
 #include "core/pitch.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -81,10 +82,8 @@ PreferencesRead DecodePreferences(const uint8_t* data, std::size_t size)
         instrument = w.next();
 
     const int32_t name_length = w.next();
-    std::u32string name;
     for (int32_t c = 0; c < name_length; ++c)
-        name.push_back(char32_t(w.next()));
-    p.name = FromCodePoints(name);
+        plat::append_utf8(p.name, char32_t(w.next()));
 
     p.button = w.next();
     p.gusty = w.next();
@@ -117,7 +116,7 @@ std::vector<uint8_t> EncodePreferences(const Preferences& p)
     for (int32_t instrument : p.ptch)
         Put(out, instrument);
 
-    const std::u32string name = ToCodePoints(p.name);
+    const std::u32string name = plat::utf8_code_points(p.name);
     Put(out, int32_t(name.size()));
     for (char32_t c : name)
         Put(out, int32_t(c));
@@ -139,53 +138,3 @@ std::vector<uint8_t> EncodePreferences(const Preferences& p)
     Put(out, p.wind);
     return out;
 }
-
-std::string FromCodePoints(const std::u32string& s)
-{
-    std::string out;
-    for (char32_t c : s) {
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            c = 0xFFFD;
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-std::u32string ToCodePoints(const std::string& s)
-{
-    std::u32string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = s[i];
-        const int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-        char32_t cp = extra > 0 ? c & (0x3F >> extra) : c;
-        bool ok = extra >= 0 && i + extra < s.size();
-        for (int k = 1; ok && k <= extra; ++k) {
-            const unsigned char cc = s[i + k];
-            ok = (cc & 0xC0) == 0x80;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(c); // not UTF-8: the byte as Latin-1
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += extra + 1;
-    }
-    return out;
-}
-

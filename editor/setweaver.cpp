@@ -9,6 +9,7 @@
 #include "core/info_windows.h"
 #include "core/module1.h"
 #include "core/pictures.h"
+#include "editor/setweaver_regions.h"
 #include "editor/userwin.h"
 #include "platform/random.h"
 #include "playback/startup_window.h"
@@ -25,33 +26,6 @@ const char* const kModeNames[] = {"Ionian",  "Dorian",  "Phrygian",       "Lydia
 // The semitone steps the set maker walks: the major scale (elements 1..7), whose rotations are
 // modes 1 to 7, then the harmonic minor scale (elements 8..14) for modes 8 and 9.
 const int32_t kModeSteps[] = {2, 2, 1, 2, 2, 2, 1, 2, 1, 2, 2, 1, 3, 1};
-
-// Where a click in the box lands decides the degrees beyond 1 and 3, which always sound and which
-// the walk takes for granted. The regions are tested in order; each sets its degrees to `value`.
-struct DegreeRegion {
-    bool (*holds)(int32_t X, int32_t Y);
-    int32_t degree, also; // also: a second degree, 0 for none
-    int32_t value;
-};
-const DegreeRegion kDegreeRegions[] = {
-    {[](int32_t, int32_t Y) { return Y < 138; }, 2, 0, 1},
-    {[](int32_t, int32_t Y) { return Y < 40; }, 9, 0, 1},
-    {[](int32_t X, int32_t Y) { return X + Y < 179; }, 6, 0, 1},
-    {[](int32_t X, int32_t Y) { return Y < X; }, 7, 0, 1},
-    {[](int32_t X, int32_t Y) { return 37 < X && X <= 90 && Y <= X - 37; }, 8, 0, 1},
-    {[](int32_t X, int32_t Y) { return 90 < X && X < 143 && X + Y < 143; }, 8, 10, 1},
-    {[](int32_t X, int32_t Y) { return Y < 90 && X + Y >= 180 && X - Y <= 140; }, 10, 0, 1},
-    {[](int32_t X, int32_t Y) { return Y < 90 && Y > X && X + Y >= 41; }, 10, 0, 1},
-    {[](int32_t X, int32_t Y) { return 0 < X && X <= 21 && Y <= X; }, 10, 0, 1},
-    {[](int32_t X, int32_t Y) { return 21 < X && X < 40 && X + Y < 42; }, 10, 0, 1},
-    {[](int32_t X, int32_t Y) { return 139 < X && X <= 159 && Y <= X - 139; }, 10, 0, 1},
-    {[](int32_t X, int32_t Y) { return 159 < X && X < 180 && X + Y < 179; }, 10, 0, 1},
-    {[](int32_t X, int32_t) { return 65 < X && X < 115; }, 4, 0, 1},
-    {[](int32_t X, int32_t Y) {
-         return Y > 124 && ((35 <= X && X <= 90 && X + Y > 214) || (90 < X && X < 143 && Y - X > 35));
-     },
-     5, 0, 0},
-};
 
 void WritePatches()
 {
@@ -141,17 +115,9 @@ bool userwinWindow::Canvas3_MouseDown(int32_t X, int32_t Y)
     Module1.button = kOwnSetButton;
     Module1.autochimeflag = 1;
 
+    const auto degrees = SetweaverDegrees(X, Y);
     for (int32_t d = 1; d <= 10; ++d)
-        Module1.autochime(d) = 0;
-    Module1.autochime(1) = 1;
-    Module1.autochime(3) = 1;
-    Module1.autochime(5) = 1;
-    for (const DegreeRegion& region : kDegreeRegions)
-        if (region.holds(X, Y)) {
-            Module1.autochime(region.degree) = region.value;
-            if (region.also != 0)
-                Module1.autochime(region.also) = region.value;
-        }
+        Module1.autochime(d) = degrees[std::size_t(d)];
 
     AutoChimeMake();
     return false;

@@ -7,7 +7,6 @@
 #include "core/chime_set_file.h"
 #include "core/info_windows.h"
 #include "core/module1.h"
-#include "core/pictures.h"
 #include "core/wind.h"
 #include "platform/application.h"
 #include "platform/numeric.h"
@@ -229,12 +228,7 @@ void userwinWindow::BevelButton4_Action()
     case ChimeSetOpen::Loaded:
         break;
     }
-    RebuildChimeList();
-    Applet1->BevelButton14().set_icon(BevelButtonIcon2());
+    ShowLoadedChimeSet({});
     Applet1->StartWoutSilence();
     Applet1->StartChimePlay();
-    ClearKeyboard();
-    Module1.keyplayprev = Module1.charr(0);
-    ChimeSetWhiteKeys();
-    ChimeSetBlackKeys();
 }

@@ -3,7 +3,6 @@
 // "My Chime Files" beside the application.
 #include "core/chime_set_file.h"
 #include "core/module1.h"
-#include "core/pictures.h"
 #include "editor/userwin.h"
 #include "platform/numeric.h"
 #include "platform/random.h"
@@ -116,21 +115,13 @@ void Applet1Window::RandomSwitchRoutine()
 
         TurnOffOldNotes();
         Module1.button = kOwnSetButton;
-        Module1.autochimeflag = 0;
-        userwin->chimename().set_text(name);
-        chimename().set_text(name);
+        NameLoadedChimeSet(name);
         Module1.chimenamestore = name;
         StaticTextName().set_text(Module1.chimenamestore);
         StoreChimeSet(*set);
-        Module1.keyplayprev = Module1.charr(0);
-        // Shown as every loaded set is: the own-set button lit, the editor's list and keys.
-        BevelButton14().set_icon(BevelButtonIcon2());
-        userwin->RebuildChimeList();
-        if (userwin->Visible()) {
-            userwin->ClearKeyboard();
-            userwin->ChimeSetWhiteKeys();
-            userwin->ChimeSetBlackKeys();
-        }
+        // Shown as every loaded set is, but for the keys of a hidden editor, which catches up when
+        // it is next activated, as after a preset.
+        ShowLoadedChimeSet({.keys_only_while_editor_shows = true});
     } catch (const plat::Failure& f) {
         plat::report_failure(f);
     }

@@ -4,6 +4,7 @@
 #include "platform_fixture.h"
 
 #include "platform/files.h"
+#include "platform/utf8.h"
 
 #include <fstream>
 #include <iterator>
@@ -218,6 +219,54 @@ TEST_F(PlatformFiles, APathIsFoundFromTheApplicationFolderUnlessAbsoluteAndAnEmp
     EXPECT_EQ(plat::folders::get((dir / "Set.alf").string()).path(), dir / "Set.alf");
     EXPECT_EQ(plat::folders::applications().path(), dir);
     EXPECT_EQ(plat::folders::resources().path(), dir / "Aerolune 4.2" / "Resources");
+}
+
+// Texts stored one character code at a time: what a code point file gives back for our UTF-8
+// strings, and for bytes written by something that knew no UTF-8.
+TEST(Utf8, ATextBecomesItsCodePointsAndStrayBytesReadAsLatin1)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::u32string code_points;
+        bool written_back; // the code points written out give the same bytes
+    };
+    const Case cases[] = {
+        {"ASCII", "Bells 3", U"Bells 3", true},
+        {"two bytes", "Zw\xC3\xB6lf", U"Zw\u00F6lf", true},
+        {"three bytes", "\xE2\x82\xAC", U"\u20AC", true},
+        {"four bytes", "\xF0\x9F\x94\x94", U"\U0001F514", true},
+        {"a Latin-1 byte", "caf\xE9", U"caf\u00E9", false},
+        {"a stray continuation byte", "a\x80" "b", U"a\u0080b", false},
+        {"a sequence cut short by the end", "x\xE2\x82", U"x\u00E2\u0082", false},
+        {"a sequence cut short by a plain byte", "\xC3" "A", U"\u00C3A", false},
+        {"a byte that leads nothing", "\xFF", U"\u00FF", false},
+        {"empty", "", U"", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(plat::utf8_code_points(c.text), c.code_points);
+        std::string written;
+        for (char32_t cp : c.code_points)
+            plat::append_utf8(written, cp);
+        EXPECT_EQ(plat::utf8_code_points(written), c.code_points);
+        if (c.written_back)
+            EXPECT_EQ(written, c.text);
+    }
+}
+
+TEST(Utf8, ACodeThatIsNoCharacterIsWrittenAsTheReplacementCharacter)
+{
+    for (char32_t code : {char32_t(0xD800), char32_t(0xDFFF), char32_t(0x110000), char32_t(0xFFFFFFFF)}) {
+        std::string written = "a";
+        plat::append_utf8(written, code);
+        EXPECT_EQ(written, "a\xEF\xBF\xBD") << std::hex << uint32_t(code);
+    }
+    std::string edges;
+    for (char32_t code : {char32_t(0x7F), char32_t(0x80), char32_t(0x7FF), char32_t(0x800), char32_t(0xFFFF),
+                          char32_t(0x10000), char32_t(0x10FFFF)})
+        plat::append_utf8(edges, code);
+    EXPECT_EQ(edges, "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,30 @@ TEST_F(RandomSwitchFiles, AChimeSetFileDrawnLoadsAsAnOwnSetNamedAfterIt)
         EXPECT_EQ(Engine().Mode(), 2);
         EXPECT_EQ(Engine().Period(), 60000) << "play resumes after the lull's delay, without a fresh phrase";
     }
+}
+
+// What the editor shows on a white key's face: what was last drawn there.
+std::optional<plat::Color> WhiteKeyFace(int note)
+{
+    const plat::Control& key = *userwin->Canvas1(note);
+    return userwin->surface().pixel(key.Left() + 4, key.Top() + 50);
+}
+
+TEST_F(RandomSwitchFiles, TheEditorsKeysShowADrawnFileOnlyWhileTheEditorShows)
+{
+    SwitchWith(DrawFile(1)); // a: 60, 64 and 67
+    const auto set_face = WhiteKeyFace(60);
+    EXPECT_EQ(WhiteKeyFace(64), set_face);
+    EXPECT_EQ(WhiteKeyFace(67), set_face);
+    EXPECT_NE(WhiteKeyFace(62), set_face) << "a key outside the set";
+
+    // Hidden, the editor takes the new set's list but keeps the keys it showed; it paints them
+    // when it is activated again.
+    userwin->Hide();
+    const auto faces_before = std::vector{WhiteKeyFace(60), WhiteKeyFace(72)};
+    SwitchWith(DrawFile(2)); // B: 60.5 (on key 61) and 72
+    EXPECT_EQ(userwin->ListBox2().rows(), (std::vector<std::string>{"C#4t  crystal", "C5  crystal"}));
+    EXPECT_EQ((std::vector{WhiteKeyFace(60), WhiteKeyFace(72)}), faces_before);
 }
 
 TEST_F(RandomSwitchFiles, AnItemThatIsNoChimeSetIsSkippedAndTheSetPlaysOn)

@@ -5,6 +5,8 @@
 // Usage: picturegen <output-folder>   (text needs fonts, so run with QT_QPA_PLATFORM=offscreen
 // on a machine without a display)
 
+#include "editor/setweaver_regions.h"
+
 #include <QColor>
 #include <QDir>
 #include <QFont>
@@ -860,30 +862,16 @@ QImage goldReturn()
 // ---------------------------------------------------------------------------------------
 // Setweaver: which scale degrees a click in the box chooses
 
-// The box's regions, as the set maker reads them; the box picture and the scale-tones
-// diagram are drawn from the same tests so that they show what a click really does.
-// clang-format off
+// The box's regions are the set maker's own table (editor/setweaver_regions.h): the box picture
+// and the scale-tones diagram are drawn from it, so that they show what a click really does.
 std::array<bool, 11> degreesAt(int X, int Y)
 {
+    const auto degrees = SetweaverDegrees(X, Y);
     std::array<bool, 11> on{};
-    on[1] = on[3] = on[5] = true;
-    if (Y < 138) on[2] = true;
-    if (Y < 40) on[9] = true;
-    if (X + Y < 179) on[6] = true;
-    if (Y < X) on[7] = true;
-    if (37 < X && X <= 90 && Y <= X - 37) on[8] = true;
-    if (90 < X && X < 143 && X + Y < 143) on[8] = on[10] = true;
-    if (Y < 90 && X + Y >= 180 && X - Y <= 140) on[10] = true;
-    if (Y < 90 && Y > X && X + Y >= 41) on[10] = true;
-    if (0 < X && X <= 21 && Y <= X) on[10] = true;
-    if (21 < X && X < 40 && X + Y < 42) on[10] = true;
-    if (139 < X && X <= 159 && Y <= X - 139) on[10] = true;
-    if (159 < X && X < 180 && X + Y < 179) on[10] = true;
-    if (65 < X && X < 115) on[4] = true;
-    if (Y > 124 && ((35 <= X && X <= 90 && X + Y > 214) || (90 < X && X < 143 && Y - X > 35))) on[5] = false;
+    for (int d = 1; d <= 10; ++d)
+        on[d] = degrees[d] == 1;
     return on;
 }
-// clang-format on
 
 int chimesAt(int X, int Y)
 {
