@@ -250,8 +250,9 @@ TEST(Utf8, ATextBecomesItsCodePointsAndStrayBytesReadAsLatin1)
         for (char32_t cp : c.code_points)
             plat::append_utf8(written, cp);
         EXPECT_EQ(plat::utf8_code_points(written), c.code_points);
-        if (c.written_back)
+        if (c.written_back) {
             EXPECT_EQ(written, c.text);
+        }
     }
 }
 
