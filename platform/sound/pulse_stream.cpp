@@ -24,7 +24,10 @@ struct PulseStream::Handles {
     Handles() = default;
     Handles(const Handles&) = delete;
     Handles& operator=(const Handles&) = delete;
-    ~Handles()
+    ~Handles() { close(); }
+
+    // Ends the stream and stops its thread; after it no callback runs.
+    void close()
     {
         if (loop) {
             pa_threaded_mainloop_lock(loop);
@@ -42,6 +45,9 @@ struct PulseStream::Handles {
             pa_threaded_mainloop_unlock(loop);
             pa_threaded_mainloop_stop(loop);
             pa_threaded_mainloop_free(loop);
+            loop = nullptr;
+            context = nullptr;
+            stream = nullptr;
         }
     }
 
@@ -174,7 +180,12 @@ std::unique_ptr<PulseStream> PulseStream::open(const char* name, int period_fram
     return out;
 }
 
-PulseStream::~PulseStream() = default;
+PulseStream::~PulseStream()
+{
+    // The stream's thread renders into buffer_ through render_, and reaches the handles through
+    // pa_, until its loop stops; members are destroyed after the body, so it is stopped here.
+    pa_->close();
+}
 
 void PulseStream::start(Render render, const Resuming& resuming)
 {
