@@ -34,6 +34,8 @@ const plat::WindowSpec kWindow{
     .back_color = {204, 197, 204},
     .visible = false,
     .menu_bar_visible = true,
+    // Every control but the note player and the timer has a place, the texts and the keys too.
+    .tab_order = plat::TabOrder::DrawnControls,
 };
 
 constexpr int kLeft = 0, kCentred = 1;
@@ -166,23 +168,6 @@ const std::vector<ControlSpec>& CreationOrder()
     return rows;
 }
 
-// The tab order is the creation order of the controls that have a place in it: every control but
-// the note player and the timer, and a control inside another one counts within its parent.
-std::vector<int> TabIndexes()
-{
-    std::vector<int> tab;
-    int next = 0;
-    for (const auto& r : CreationOrder()) {
-        if (r.kind == ControlKind::NotePlayer || r.kind == ControlKind::Timer)
-            tab.push_back(-1);
-        else if (!r.parent.empty())
-            tab.push_back(0);
-        else
-            tab.push_back(next++);
-    }
-    return tab;
-}
-
 using W = userwinWindow;
 // Every key binds these six, in this order; the rest bind their panel events. 720 + 28 bindings.
 const plat::EventBinding<W> kBindings[] = {
@@ -262,10 +247,9 @@ void userwinWindow::_CreateControls3() { create_run(151, 159); }
 
 void userwinWindow::create_run(int first, int last)
 {
-    static const std::vector<int> tab = TabIndexes();
     const auto& rows = CreationOrder();
     for (int p = first; p <= last; ++p)
-        create_control(rows.at(p - 1)).set_tab_index(tab.at(p - 1));
+        create_control(rows.at(p - 1));
 }
 
 void userwinWindow::bind_events() { plat::bind_events(*this, kBindings); }

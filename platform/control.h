@@ -101,8 +101,8 @@ public:
     void set_mouse_cursor(Cursor c);
     Control* parent() const { return parent_; }
     void set_parent(Control* p) { parent_ = p; }
+    // The place in the window's tab order, given by the window as it creates the control; -1 for none.
     int TabIndex() const { return tab_index_; }
-    void set_tab_index(int i) { tab_index_ = i; }
 
     // Shown, and every parent shown too.
     bool shown() const;
@@ -134,6 +134,9 @@ public:
     virtual void apply(const ControlSpec& row);
 
 private:
+    friend class Window;
+    void set_tab_index(int i) { tab_index_ = i; }
+
     Window* window_;
     ControlKind kind_;
     std::string name_;

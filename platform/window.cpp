@@ -55,9 +55,20 @@ Control& Window::create_control(const ControlSpec& row)
     ctl.apply(row);
     if (!row.parent.empty())
         ctl.set_parent(find(row.parent));
-    if (ctl.takes_focus() || ctl.interactive())
-        ctl.set_tab_index(tab_counter_++);
+    give_tab_place(ctl);
     return ctl;
+}
+
+void Window::give_tab_place(Control& c)
+{
+    // The controls that take part are numbered in creation order from 0; one inside a control that
+    // has a place counts within that control, so it takes no place from the window's own order.
+    const bool takes_part =
+        spec_.tab_order == TabOrder::DrawnControls ? c.drawn() : c.takes_focus() || c.interactive();
+    if (!takes_part)
+        return;
+    const Control* within = c.parent() && c.parent()->TabIndex() >= 0 ? c.parent() : nullptr;
+    c.set_tab_index(next_tab_place_[within]++);
 }
 
 Control* Window::find(const std::string& name, int index) const

@@ -17,6 +17,9 @@ namespace plat {
 
 enum class Frame { Document = 0, MovableModal = 1, Floating = 3, ShadowedBox = 5, Textured = 6 };
 enum class Placement { Default = 0, OverParent = 1, MainScreen = 2, ParentScreen = 3 };
+// Which controls have a place in a window's tab order: those that take the focus or a click, or
+// every control the window draws (never a timer or a note player).
+enum class TabOrder { InputControls, DrawnControls };
 
 struct WindowSpec {
     std::string title;
@@ -32,6 +35,7 @@ struct WindowSpec {
     Picture* (*backdrop)() = nullptr;
     bool visible = false;
     bool menu_bar_visible = true;
+    TabOrder tab_order = TabOrder::InputControls;
 };
 
 // One control of a layout: its kind, name, place and design-time values.
@@ -204,6 +208,8 @@ private:
     // A user's click on this window, for activation.
     void take_click();
     void keep_on_screen();
+    // The control's place in the tab order, by the window's one rule.
+    void give_tab_place(Control& c);
     // Where a window shown for the first time goes, by its placement.
     void place_at_first_show();
 
@@ -234,7 +240,7 @@ private:
     std::vector<Rect> dirty_; // each invalidated area as it was given, repainted on its own
     bool repaint_posted_ = false;
     uint64_t revision_ = 0;
-    int tab_counter_ = 0;
+    std::map<const Control*, int> next_tab_place_; // within each parent; nullptr: the window's own
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -37,6 +37,8 @@ const plat::WindowSpec kWindow{
     .back_color = {204, 197, 204},
     .visible = false,
     .menu_bar_visible = true,
+    // Every control has its place in the focus order, the texts and separators too.
+    .tab_order = plat::TabOrder::DrawnControls,
 };
 
 constexpr int kLeft = 0, kCentred = 1;
@@ -121,11 +123,7 @@ void RandomWinWindow::Layout()
     apply(kWindow);
     on_enable_menu_items = [this] { Event_EnableMenuItems(); };
     on_activate = [this] { Event_Activate(); };
-    // Every control has its place in the focus order, the texts and separators too: its place in
-    // creation order.
-    int tab_index = 0;
-    for (const ControlSpec& row : kControls)
-        create_control(row).set_tab_index(tab_index++);
+    create_controls(kControls);
 }
 
 void RandomWinWindow::bind_events() { plat::bind_events(*this, kBindings); }
