@@ -37,9 +37,8 @@ void Window::build()
     for (auto& c : controls_)
         if (c->on_open)
             c->on_open(*c);
-    for (auto& c : controls_)
-        if (auto* t = dynamic_cast<Timer*>(c.get()))
-            t->start_from_design();
+    for (Timer* t : timers_)
+        t->start_from_design();
     if (on_open)
         on_open();
     if (spec_.visible)

@@ -202,6 +202,7 @@ protected:
 
 private:
     friend class Application;
+    friend class Timer; // joins timers_ as it is created
     void set_hover(Control* c);
     void repaint(const Rect& area, bool erase = true);
     void run_repaints();
@@ -234,6 +235,7 @@ private:
     Control* pressed_ = nullptr; // an interactive control under a press
     Control* focus_ = nullptr;
     std::vector<std::unique_ptr<Control>> controls_;
+    std::vector<Timer*> timers_; // in creation order, each also among controls_
     std::multimap<std::string, Control*> by_name_;
     Surface surface_;
     std::unique_ptr<Graphics> graphics_;
