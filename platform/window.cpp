@@ -33,7 +33,6 @@ void Window::build()
 {
     Layout();
     bind_events();
-    AddMenuHandlers();
     for (auto& c : controls_)
         if (c->on_open)
             c->on_open(*c);

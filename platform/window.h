@@ -77,7 +77,7 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Layout, controls, their bindings, menu handlers, the controls' Open events, the window's Open.
+    // Layout, controls, the window's bindings, the controls' Open events, the window's Open.
     void build();
 
     // ---- properties
@@ -146,7 +146,7 @@ public:
         return *c;
     }
 
-    // ---- events (bound by the program)
+    // ---- events (the program binds them from its table in bind_events())
     std::function<void()> on_open, on_close, on_activate, on_deactivate, on_enable_menu_items, on_moved;
     std::function<void()> on_mouse_enter, on_mouse_exit;
     std::function<bool(int x, int y)> on_mouse_down;
@@ -181,10 +181,9 @@ public:
 protected:
     // The program's window class lays itself out here: window properties, then controls.
     virtual void Layout() = 0;
-    // Binds the program's handlers once every control has its design values, so building runs
-    // no handler.
+    // Binds the program's handlers, its controls', its own and its menu items' from one table
+    // (event_bindings.h), once every control has its design values, so building runs no handler.
     virtual void bind_events() {}
-    virtual void AddMenuHandlers() {}
 
     void apply(const WindowSpec& spec);
     Control& create_control(const ControlSpec& row);

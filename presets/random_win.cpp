@@ -93,6 +93,8 @@ const plat::EventBinding<W> kBindings[] = {
     plat::open("RndmCheck", &W::RndmCheck_Open),
     plat::action("RandomOnOff", &W::RandomOnOff_Action),
     plat::value_changed("RandomPeriodSlider", &W::RandomPeriodSlider_ValueChanged),
+    plat::enable_menu_items(&W::Event_EnableMenuItems),
+    plat::activate(&W::Event_Activate),
 };
 
 } // namespace
@@ -121,8 +123,6 @@ int32_t CountMyChimeFiles()
 void RandomWinWindow::Layout()
 {
     apply(kWindow);
-    on_enable_menu_items = [this] { Event_EnableMenuItems(); };
-    on_activate = [this] { Event_Activate(); };
     create_controls(kControls);
 }
 
