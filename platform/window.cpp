@@ -315,14 +315,30 @@ void Window::repaint(const Rect& area, bool erase)
     touch();
 }
 
+namespace {
+
+// The topmost control at (x, y) that `takes` the pointer.
+template <class Takes>
+Control* topmost(const std::vector<std::unique_ptr<Control>>& controls, int x, int y, Takes takes)
+{
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it)
+        if ((*it)->bounds().contains(x, y) && takes(**it))
+            return it->get();
+    return nullptr;
+}
+
+} // namespace
+
 Control* Window::hit(int x, int y) const
 {
-    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
-        Control* c = it->get();
-        if (c->mouse_opaque() && c->bounds().contains(x, y))
-            return c;
-    }
-    return nullptr;
+    return topmost(controls_, x, y, [](const Control& c) { return c.mouse_opaque(); });
+}
+
+Control* Window::scroll_hit(int x, int y) const
+{
+    return topmost(controls_, x, y, [](const Control& c) {
+        return c.mouse_opaque() || (c.kind() == ControlKind::TextArea && c.drawn() && c.shown());
+    });
 }
 
 void Window::set_hover(Control* c)
@@ -440,6 +456,15 @@ void Window::user_moved(int left, int top)
     loop().post([alive = std::weak_ptr<bool>(alive_), this] {
         if (!alive.expired() && on_moved)
             on_moved();
+    });
+}
+
+void Window::wheel(int x, int y, int notches)
+{
+    loop().dispatch([&] {
+        Control* c = scroll_hit(x, y);
+        if (c && c->Enabled())
+            c->wheel(notches);
     });
 }
 

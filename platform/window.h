@@ -164,9 +164,16 @@ public:
     void user_moved(int left, int top);   // by the user or the window manager: raises Moved
     void user_close();                    // the close box
     void user_activate();                 // a click on a background window
+    // The mouse wheel at (x, y), `notches` turned away from the user (negative: towards): the
+    // enabled control scroll_hit() finds there takes it (a scroll bar, a list, a text area).
+    void wheel(int x, int y, int notches);
     // The topmost control that takes the mouse at (x, y): shown, drawn, and binding a mouse event
     // or interactive; nothing over the window's own background.
     Control* hit(int x, int y) const;
+    // What hit() finds, or a text area over it: a text area takes none of the program's mouse
+    // events, but the wheel scrolls it and its scroll bar takes presses. The view asks here too
+    // where a bar lies under the pointer.
+    Control* scroll_hit(int x, int y) const;
     Control* hovered() const { return hovered_; }
     Control* focused() const { return focus_; }
     Control* captured() const { return captured_; }
