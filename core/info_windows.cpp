@@ -92,8 +92,15 @@ void AboutAeroluneWindow::Layout()
          .visible = false},
     };
     create_controls(controls);
-    on_mouse_down = [this](int x, int y) { return Event_MouseDown(x, y); };
 }
+
+namespace {
+const plat::EventBinding<AboutAeroluneWindow> kAboutBindings[] = {
+    plat::press(&AboutAeroluneWindow::Event_MouseDown),
+};
+} // namespace
+
+void AboutAeroluneWindow::bind_events() { plat::bind_events(*this, kAboutBindings); }
 
 bool AboutAeroluneWindow::Event_MouseDown(int, int)
 {
@@ -174,13 +181,13 @@ void infowindowWindow::Layout()
          .default_button = true},
     };
     create_controls(controls);
-    on_activate = [this] { Event_Activate(); };
 }
 
 namespace {
 const plat::EventBinding<infowindowWindow> kInfoBindings[] = {
     plat::value_changed("ScrollBar1", &infowindowWindow::ScrollBar1_ValueChanged),
     plat::action("PushButton1", &infowindowWindow::PushButton1_Action),
+    plat::activate(&infowindowWindow::Event_Activate),
 };
 } // namespace
 
@@ -233,23 +240,30 @@ void WoodWindow::Layout()
          .multiline = true},
     };
     create_controls(controls);
-    on_mouse_enter = [this] { Event_MouseEnter(); };
-    on_mouse_move = [this](int, int) { Event_MouseMove(); };
-    on_mouse_down = [this](int, int) { return Event_MouseDown(); };
-    on_key_down = [this](const std::string&) { return Event_KeyDown(); };
-    on_deactivate = [this] { Event_Deactivate(); };
 }
 
-void WoodWindow::Event_MouseEnter() { Hide(); }
-void WoodWindow::Event_MouseMove() { Hide(); }
+namespace {
+const plat::EventBinding<WoodWindow> kWoodBindings[] = {
+    plat::mouse_enter(&WoodWindow::Event_MouseEnter),
+    plat::mouse_move(&WoodWindow::Event_MouseMove),
+    plat::press(&WoodWindow::Event_MouseDown),
+    plat::key_down(&WoodWindow::Event_KeyDown),
+    plat::deactivate(&WoodWindow::Event_Deactivate),
+};
+} // namespace
 
-bool WoodWindow::Event_MouseDown()
+void WoodWindow::bind_events() { plat::bind_events(*this, kWoodBindings); }
+
+void WoodWindow::Event_MouseEnter() { Hide(); }
+void WoodWindow::Event_MouseMove(int, int) { Hide(); }
+
+bool WoodWindow::Event_MouseDown(int, int)
 {
     Hide();
     return false;
 }
 
-bool WoodWindow::Event_KeyDown()
+bool WoodWindow::Event_KeyDown(const std::string&)
 {
     Hide();
     return false;

@@ -4,6 +4,8 @@
 #include "core/system_words.h"
 #include "platform/window.h"
 
+#include <string>
+
 // "Aerolune Info": the help text, in a text area that grows and shrinks with the window.
 class ControlsInfoWindow final : public plat::Window {
 public:
@@ -23,6 +25,7 @@ public:
 
 protected:
     void Layout() override;
+    void bind_events() override;
 };
 
 // "Setweaver info": the mode diagrams, chosen by a scroll bar, beside the scale-tones diagram.
@@ -51,13 +54,14 @@ public:
     plat::StaticText& StaticText1() const { return get<plat::StaticText>("StaticText1"); }
 
     void Event_MouseEnter();
-    void Event_MouseMove();
-    bool Event_MouseDown();
-    bool Event_KeyDown();
+    void Event_MouseMove(int x, int y);
+    bool Event_MouseDown(int x, int y);
+    bool Event_KeyDown(const std::string& key);
     void Event_Deactivate();
 
 protected:
     void Layout() override;
+    void bind_events() override;
 };
 
 extern plat::WindowAccessor<ControlsInfoWindow> ControlsWindow;

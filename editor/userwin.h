@@ -110,7 +110,6 @@ public:
 protected:
     void Layout() override;
     void bind_events() override;
-    void AddMenuHandlers() override;
 
 private:
     // Creates the controls of creation positions [first, last] (counted from 1).

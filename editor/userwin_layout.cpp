@@ -34,6 +34,8 @@ const plat::WindowSpec kWindow{
     .back_color = {204, 197, 204},
     .visible = false,
     .menu_bar_visible = true,
+    // Every control but the note player and the timer has a place, the texts and the keys too.
+    .tab_order = plat::TabOrder::DrawnControls,
 };
 
 constexpr int kLeft = 0, kCentred = 1;
@@ -166,25 +168,9 @@ const std::vector<ControlSpec>& CreationOrder()
     return rows;
 }
 
-// The tab order is the creation order of the controls that have a place in it: every control but
-// the note player and the timer, and a control inside another one counts within its parent.
-std::vector<int> TabIndexes()
-{
-    std::vector<int> tab;
-    int next = 0;
-    for (const auto& r : CreationOrder()) {
-        if (r.kind == ControlKind::NotePlayer || r.kind == ControlKind::Timer)
-            tab.push_back(-1);
-        else if (!r.parent.empty())
-            tab.push_back(0);
-        else
-            tab.push_back(next++);
-    }
-    return tab;
-}
-
 using W = userwinWindow;
-// Every key binds these six, in this order; the rest bind their panel events. 720 + 28 bindings.
+// Every key binds these six, in this order; the rest bind their panel events (720 + 28 bindings),
+// then the window's own events and its menu items.
 const plat::EventBinding<W> kBindings[] = {
     plat::double_click("ListBox1", &W::ListBox1_DoubleClick),
     plat::change("ListBox1", &W::ListBox1_Change),
@@ -226,6 +212,20 @@ const plat::EventBinding<W> kBindings[] = {
     plat::action("timertut", &W::timertut_Action),
     plat::open("tut1", &W::tut1_Open),
     plat::action("tut1", &W::tut1_Action),
+    plat::open(&W::Event_Open),
+    plat::close(&W::Event_Close),
+    plat::activate(&W::Event_Activate),
+    plat::deactivate(&W::Event_Deactivate),
+    plat::key_down(&W::Event_KeyDown),
+    plat::press(&W::Event_MouseDown),
+    plat::mouse_enter(&W::Event_MouseEnter),
+    plat::mouse_exit(&W::Event_MouseExit),
+    plat::enable_menu_items(&W::Event_EnableMenuItems),
+    plat::menu("FileOpen", &W::_FileOpen_Action),
+    plat::menu("FileSave", &W::_FileSave_Action),
+    plat::menu("AppleAboutAerolune", &W::_AppleAboutAerolune_Action),
+    plat::menu("ControlsInfo", &W::_ControlsInfo_Action),
+    plat::menu("ControlsPresetsWindow", &W::_ControlsPresetsWindow_Action),
 };
 
 } // namespace
@@ -235,15 +235,6 @@ const std::vector<plat::ControlSpec>& EditorCreationOrder() { return CreationOrd
 void userwinWindow::Layout()
 {
     apply(kWindow);
-    on_open = [this] { Event_Open(); };
-    on_close = [this] { Event_Close(); };
-    on_activate = [this] { Event_Activate(); };
-    on_deactivate = [this] { Event_Deactivate(); };
-    on_key_down = [this](const std::string& key) { return Event_KeyDown(key); };
-    on_mouse_down = [this](int x, int y) { return Event_MouseDown(x, y); };
-    on_mouse_enter = [this] { Event_MouseEnter(); };
-    on_mouse_exit = [this] { Event_MouseExit(); };
-    on_enable_menu_items = [this] { Event_EnableMenuItems(); };
     CreateControls();
 }
 
@@ -262,19 +253,9 @@ void userwinWindow::_CreateControls3() { create_run(151, 159); }
 
 void userwinWindow::create_run(int first, int last)
 {
-    static const std::vector<int> tab = TabIndexes();
     const auto& rows = CreationOrder();
     for (int p = first; p <= last; ++p)
-        create_control(rows.at(p - 1)).set_tab_index(tab.at(p - 1));
+        create_control(rows.at(p - 1));
 }
 
 void userwinWindow::bind_events() { plat::bind_events(*this, kBindings); }
-
-void userwinWindow::AddMenuHandlers()
-{
-    menu_handlers["FileOpen"] = [this] { return _FileOpen_Action(); };
-    menu_handlers["FileSave"] = [this] { return _FileSave_Action(); };
-    menu_handlers["AppleAboutAerolune"] = [this] { return _AppleAboutAerolune_Action(); };
-    menu_handlers["ControlsInfo"] = [this] { return _ControlsInfo_Action(); };
-    menu_handlers["ControlsPresetsWindow"] = [this] { return _ControlsPresetsWindow_Action(); };
-}

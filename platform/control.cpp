@@ -267,6 +267,8 @@ bool ScrollBar::key(const std::string&, int code)
     }
 }
 
+void ScrollBar::wheel(int notches) { set_value(Value() - notches * LineStep); }
+
 void ScrollPosition::set_extent(int maximum, int line, int page)
 {
     maximum_ = std::max(0, maximum);
@@ -285,6 +287,22 @@ void ScrollPosition::show(int at)
         set(at);
     else if (at >= value_ + page_)
         set(at - page_ + 1);
+}
+
+void ScrollPosition::wheel(int notches)
+{
+    constexpr int kLinesANotch = 3;
+    set(value_ - notches * kLinesANotch * line_);
+}
+
+void ListBox::follow_selection()
+{
+    const bool first = !followed_selection_;
+    if (!first && *followed_selection_ == index_)
+        return;
+    followed_selection_ = index_;
+    if (!first && index_ >= 0)
+        scroll_.show(index_);
 }
 
 void ListBox::AddRow(std::string text)

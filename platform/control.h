@@ -61,6 +61,9 @@ public:
     void step(ScrollStep s);
     // Scrolls the least that brings position `at` into the page shown.
     void show(int at);
+    // The mouse wheel: three lines a notch, as on the Mac; `notches` turned away from the user
+    // scroll back, towards the user (negative) forward.
+    void wheel(int notches);
 
 private:
     int value_ = 0, maximum_ = 0, line_ = 1, page_ = 1;
@@ -101,8 +104,8 @@ public:
     void set_mouse_cursor(Cursor c);
     Control* parent() const { return parent_; }
     void set_parent(Control* p) { parent_ = p; }
+    // The place in the window's tab order, given by the window as it creates the control; -1 for none.
     int TabIndex() const { return tab_index_; }
-    void set_tab_index(int i) { tab_index_ = i; }
 
     // Shown, and every parent shown too.
     bool shown() const;
@@ -125,6 +128,9 @@ public:
     virtual void click() {}
     // A key while it has the focus; true when consumed.
     virtual bool key(const std::string& /*text*/, int /*code*/) { return false; }
+    // The mouse wheel over it (Window::wheel): `notches` turned away from the user, negative
+    // towards. Only what scrolls takes it.
+    virtual void wheel(int /*notches*/) {}
 
     // Marks the control's rectangle for repainting (its look changed).
     void changed();
@@ -134,6 +140,9 @@ public:
     virtual void apply(const ControlSpec& row);
 
 private:
+    friend class Window;
+    void set_tab_index(int i) { tab_index_ = i; }
+
     Window* window_;
     ControlKind kind_;
     std::string name_;
@@ -266,6 +275,8 @@ public:
     using RangeControl::RangeControl;
     bool takes_focus() const override { return true; }
     bool key(const std::string& text, int code) override;
+    // A line a notch, one ValueChanged.
+    void wheel(int notches) override;
 };
 
 class ListBox final : public Control {
@@ -294,6 +305,11 @@ public:
     // A press on the rows, `shown_row` counted from the first row shown (-1 off the rows): selects
     // the row there, or nothing below the last row; a double click on a row then raises DoubleClick.
     void press_row(int shown_row, bool double_click);
+    void wheel(int notches) override { scroll_.wheel(notches); }
+    // Called by the view each time it has measured the list's extent afresh: a selection that
+    // moved since the last call (by keys or by code) scrolls into view, while the user's own
+    // scrolling stays; the first call only takes note of the selection.
+    void follow_selection();
     // The initial rows are the row's text, one per line.
     void apply(const ControlSpec& row) override;
 
@@ -301,6 +317,7 @@ private:
     std::vector<std::string> rows_;
     int index_ = -1;
     ScrollPosition scroll_;
+    std::optional<int> followed_selection_;
 };
 
 class Window;
@@ -355,6 +372,7 @@ public:
     // The pixels scrolled off the top.
     ScrollPosition& scroll() { return scroll_; }
     const ScrollPosition& scroll() const { return scroll_; }
+    void wheel(int notches) override { scroll_.wheel(notches); }
     void apply(const ControlSpec& row) override;
 
 private:

@@ -5,6 +5,12 @@
 
 namespace plat {
 
+Timer::Timer(Window& window, ControlKind kind, std::string name, int index)
+    : Control(window, kind, std::move(name), index)
+{
+    window.timers_.push_back(this);
+}
+
 Timer::~Timer() { loop().disarm(this); }
 
 void Timer::apply(const ControlSpec& row)

@@ -6,7 +6,8 @@ namespace plat {
 
 class Timer final : public Control {
 public:
-    using Control::Control;
+    // Joins its window's timers, which the window starts once it is built.
+    Timer(Window& window, ControlKind kind, std::string name, int index);
     ~Timer() override;
     bool drawn() const override { return false; }
 

@@ -33,13 +33,11 @@ void Window::build()
 {
     Layout();
     bind_events();
-    AddMenuHandlers();
     for (auto& c : controls_)
         if (c->on_open)
             c->on_open(*c);
-    for (auto& c : controls_)
-        if (auto* t = dynamic_cast<Timer*>(c.get()))
-            t->start_from_design();
+    for (Timer* t : timers_)
+        t->start_from_design();
     if (on_open)
         on_open();
     if (spec_.visible)
@@ -55,9 +53,20 @@ Control& Window::create_control(const ControlSpec& row)
     ctl.apply(row);
     if (!row.parent.empty())
         ctl.set_parent(find(row.parent));
-    if (ctl.takes_focus() || ctl.interactive())
-        ctl.set_tab_index(tab_counter_++);
+    give_tab_place(ctl);
     return ctl;
+}
+
+void Window::give_tab_place(Control& c)
+{
+    // The controls that take part are numbered in creation order from 0; one inside a control that
+    // has a place counts within that control, so it takes no place from the window's own order.
+    const bool takes_part =
+        spec_.tab_order == TabOrder::DrawnControls ? c.drawn() : c.takes_focus() || c.interactive();
+    if (!takes_part)
+        return;
+    const Control* within = c.parent() && c.parent()->TabIndex() >= 0 ? c.parent() : nullptr;
+    c.set_tab_index(next_tab_place_[within]++);
 }
 
 Control* Window::find(const std::string& name, int index) const
@@ -306,14 +315,30 @@ void Window::repaint(const Rect& area, bool erase)
     touch();
 }
 
+namespace {
+
+// The topmost control at (x, y) that `takes` the pointer.
+template <class Takes>
+Control* topmost(const std::vector<std::unique_ptr<Control>>& controls, int x, int y, Takes takes)
+{
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it)
+        if ((*it)->bounds().contains(x, y) && takes(**it))
+            return it->get();
+    return nullptr;
+}
+
+} // namespace
+
 Control* Window::hit(int x, int y) const
 {
-    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
-        Control* c = it->get();
-        if (c->mouse_opaque() && c->bounds().contains(x, y))
-            return c;
-    }
-    return nullptr;
+    return topmost(controls_, x, y, [](const Control& c) { return c.mouse_opaque(); });
+}
+
+Control* Window::scroll_hit(int x, int y) const
+{
+    return topmost(controls_, x, y, [](const Control& c) {
+        return c.mouse_opaque() || (c.kind() == ControlKind::TextArea && c.drawn() && c.shown());
+    });
 }
 
 void Window::set_hover(Control* c)
@@ -431,6 +456,15 @@ void Window::user_moved(int left, int top)
     loop().post([alive = std::weak_ptr<bool>(alive_), this] {
         if (!alive.expired() && on_moved)
             on_moved();
+    });
+}
+
+void Window::wheel(int x, int y, int notches)
+{
+    loop().dispatch([&] {
+        Control* c = scroll_hit(x, y);
+        if (c && c->Enabled())
+            c->wheel(notches);
     });
 }
 

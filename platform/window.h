@@ -17,6 +17,9 @@ namespace plat {
 
 enum class Frame { Document = 0, MovableModal = 1, Floating = 3, ShadowedBox = 5, Textured = 6 };
 enum class Placement { Default = 0, OverParent = 1, MainScreen = 2, ParentScreen = 3 };
+// Which controls have a place in a window's tab order: those that take the focus or a click, or
+// every control the window draws (never a timer or a note player).
+enum class TabOrder { InputControls, DrawnControls };
 
 struct WindowSpec {
     std::string title;
@@ -32,6 +35,7 @@ struct WindowSpec {
     Picture* (*backdrop)() = nullptr;
     bool visible = false;
     bool menu_bar_visible = true;
+    TabOrder tab_order = TabOrder::InputControls;
 };
 
 // One control of a layout: its kind, name, place and design-time values.
@@ -73,7 +77,7 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Layout, controls, their bindings, menu handlers, the controls' Open events, the window's Open.
+    // Layout, controls, the window's bindings, the controls' Open events, the window's Open.
     void build();
 
     // ---- properties
@@ -142,7 +146,7 @@ public:
         return *c;
     }
 
-    // ---- events (bound by the program)
+    // ---- events (the program binds them from its table in bind_events())
     std::function<void()> on_open, on_close, on_activate, on_deactivate, on_enable_menu_items, on_moved;
     std::function<void()> on_mouse_enter, on_mouse_exit;
     std::function<bool(int x, int y)> on_mouse_down;
@@ -160,9 +164,16 @@ public:
     void user_moved(int left, int top);   // by the user or the window manager: raises Moved
     void user_close();                    // the close box
     void user_activate();                 // a click on a background window
+    // The mouse wheel at (x, y), `notches` turned away from the user (negative: towards): the
+    // enabled control scroll_hit() finds there takes it (a scroll bar, a list, a text area).
+    void wheel(int x, int y, int notches);
     // The topmost control that takes the mouse at (x, y): shown, drawn, and binding a mouse event
     // or interactive; nothing over the window's own background.
     Control* hit(int x, int y) const;
+    // What hit() finds, or a text area over it: a text area takes none of the program's mouse
+    // events, but the wheel scrolls it and its scroll bar takes presses. The view asks here too
+    // where a bar lies under the pointer.
+    Control* scroll_hit(int x, int y) const;
     Control* hovered() const { return hovered_; }
     Control* focused() const { return focus_; }
     Control* captured() const { return captured_; }
@@ -177,10 +188,9 @@ public:
 protected:
     // The program's window class lays itself out here: window properties, then controls.
     virtual void Layout() = 0;
-    // Binds the program's handlers once every control has its design values, so building runs
-    // no handler.
+    // Binds the program's handlers, its controls', its own and its menu items' from one table
+    // (event_bindings.h), once every control has its design values, so building runs no handler.
     virtual void bind_events() {}
-    virtual void AddMenuHandlers() {}
 
     void apply(const WindowSpec& spec);
     Control& create_control(const ControlSpec& row);
@@ -198,12 +208,15 @@ protected:
 
 private:
     friend class Application;
+    friend class Timer; // joins timers_ as it is created
     void set_hover(Control* c);
     void repaint(const Rect& area, bool erase = true);
     void run_repaints();
     // A user's click on this window, for activation.
     void take_click();
     void keep_on_screen();
+    // The control's place in the tab order, by the window's one rule.
+    void give_tab_place(Control& c);
     // Where a window shown for the first time goes, by its placement.
     void place_at_first_show();
 
@@ -228,13 +241,14 @@ private:
     Control* pressed_ = nullptr; // an interactive control under a press
     Control* focus_ = nullptr;
     std::vector<std::unique_ptr<Control>> controls_;
+    std::vector<Timer*> timers_; // in creation order, each also among controls_
     std::multimap<std::string, Control*> by_name_;
     Surface surface_;
     std::unique_ptr<Graphics> graphics_;
     std::vector<Rect> dirty_; // each invalidated area as it was given, repainted on its own
     bool repaint_posted_ = false;
     uint64_t revision_ = 0;
-    int tab_counter_ = 0;
+    std::map<const Control*, int> next_tab_place_; // within each parent; nullptr: the window's own
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

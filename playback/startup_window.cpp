@@ -54,12 +54,6 @@ void TakeLargeFormAtHandOver()
 
 } // namespace
 
-SplashWindow::SplashWindow()
-{
-    on_mouse_down = [this](int x, int y) { return Event_MouseDown(x, y); };
-    on_enable_menu_items = [this] { Event_EnableMenuItems(); };
-}
-
 void SplashWindow::Layout()
 {
     apply({
@@ -108,15 +102,13 @@ const plat::EventBinding<W> kBindings[] = {
     plat::action("Timer3", &W::Timer3_Action),
     plat::action("TimerPlay", &W::TimerPlay_Action),
     plat::action("TimerChimePlay", &W::TimerChimePlay_Action),
+    plat::press(&W::Event_MouseDown),
+    plat::enable_menu_items(&W::Event_EnableMenuItems),
+    plat::menu("FileQuit", &W::_FileQuit_Action),
 };
 } // namespace
 
 void SplashWindow::bind_events() { plat::bind_events(*this, kBindings); }
-
-void SplashWindow::AddMenuHandlers()
-{
-    menu_handlers["FileQuit"] = [this] { return _FileQuit_Action(); };
-}
 
 void SplashWindow::TimerPlay_Action() { PlayChord(false); }
 

@@ -9,8 +9,6 @@
 
 class SplashWindow final : public plat::Window {
 public:
-    SplashWindow();
-
     // Building
     void CreateControls();
     void _CreateControls0();
@@ -40,7 +38,6 @@ public:
 protected:
     void Layout() override;
     void bind_events() override;
-    void AddMenuHandlers() override;
 };
 
 extern plat::WindowAccessor<SplashWindow> StartUpWindow;

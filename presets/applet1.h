@@ -141,7 +141,6 @@ public:
 protected:
     void Layout() override;
     void bind_events() override;
-    void AddMenuHandlers() override;
 
 private:
     void LoadPresetSet(int32_t button);

@@ -145,6 +145,16 @@ const plat::EventBinding<W> kBindings[] = {
     plat::mouse_exit("CanvasRingSmallChime", &W::CanvasRingSmallChime_MouseExit),
     plat::mouse_enter("CanvasRingSmallChime", &W::CanvasRingSmallChime_MouseEnter),
     plat::press("CanvasRingSmallChime", &W::CanvasRingSmallChime_MouseDown),
+    plat::moved(&W::Event_Moved),
+    plat::activate(&W::Event_Activate),
+    plat::enable_menu_items(&W::Event_EnableMenuItems),
+    plat::open(&W::Event_Open),
+    plat::close(&W::Event_Close),
+    plat::menu("AppleAboutAerolune", &W::_AppleAboutAerolune_Action),
+    plat::menu("FileOpen", &W::_FileOpen_Action),
+    plat::menu("FileSave", &W::_FileSave_Action),
+    plat::menu("ControlsInfo", &W::_ControlsInfo_Action),
+    plat::menu("ControlsMakeYourOwnChimes", &W::_ControlsMakeYourOwnChimes_Action),
 };
 
 } // namespace
@@ -152,21 +162,7 @@ const plat::EventBinding<W> kBindings[] = {
 void Applet1Window::Layout()
 {
     apply(kWindow);
-    on_moved = [this] { Event_Moved(); };
-    on_activate = [this] { Event_Activate(); };
-    on_enable_menu_items = [this] { Event_EnableMenuItems(); };
-    on_open = [this] { Event_Open(); };
-    on_close = [this] { Event_Close(); };
     create_controls(kControls);
 }
 
 void Applet1Window::bind_events() { plat::bind_events(*this, kBindings); }
-
-void Applet1Window::AddMenuHandlers()
-{
-    menu_handlers["AppleAboutAerolune"] = [this] { return _AppleAboutAerolune_Action(); };
-    menu_handlers["FileOpen"] = [this] { return _FileOpen_Action(); };
-    menu_handlers["FileSave"] = [this] { return _FileSave_Action(); };
-    menu_handlers["ControlsInfo"] = [this] { return _ControlsInfo_Action(); };
-    menu_handlers["ControlsMakeYourOwnChimes"] = [this] { return _ControlsMakeYourOwnChimes_Action(); };
-}

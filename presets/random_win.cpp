@@ -37,6 +37,8 @@ const plat::WindowSpec kWindow{
     .back_color = {204, 197, 204},
     .visible = false,
     .menu_bar_visible = true,
+    // Every control has its place in the focus order, the texts and separators too.
+    .tab_order = plat::TabOrder::DrawnControls,
 };
 
 constexpr int kLeft = 0, kCentred = 1;
@@ -91,6 +93,8 @@ const plat::EventBinding<W> kBindings[] = {
     plat::open("RndmCheck", &W::RndmCheck_Open),
     plat::action("RandomOnOff", &W::RandomOnOff_Action),
     plat::value_changed("RandomPeriodSlider", &W::RandomPeriodSlider_ValueChanged),
+    plat::enable_menu_items(&W::Event_EnableMenuItems),
+    plat::activate(&W::Event_Activate),
 };
 
 } // namespace
@@ -119,13 +123,7 @@ int32_t CountMyChimeFiles()
 void RandomWinWindow::Layout()
 {
     apply(kWindow);
-    on_enable_menu_items = [this] { Event_EnableMenuItems(); };
-    on_activate = [this] { Event_Activate(); };
-    // Every control has its place in the focus order, the texts and separators too: its place in
-    // creation order.
-    int tab_index = 0;
-    for (const ControlSpec& row : kControls)
-        create_control(row).set_tab_index(tab_index++);
+    create_controls(kControls);
 }
 
 void RandomWinWindow::bind_events() { plat::bind_events(*this, kBindings); }

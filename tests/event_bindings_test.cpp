@@ -1,5 +1,6 @@
 // Event binding tables: every program window's table fits its window, a row that does not fit
-// fails the window's build, and a handler of the wrong shape for its event does not compile.
+// fails the window's build, a handler of the wrong shape for its event does not compile, and the
+// window's own events and its menu items are bound from the same table as its controls'.
 #include "core/info_windows.h"
 #include "editor/userwin.h"
 #include "platform/event_bindings.h"
@@ -46,6 +47,7 @@ TEST_F(ProgramWindowBindings, EveryProgramWindowBuildsWithNoBindingThatFailsToFi
 class BoundWindow : public plat::Window {
 public:
     void Ring() { log.push_back("Ring"); }
+    void RingAt(int32_t index) { log.push_back("Ring " + std::to_string(index)); }
     void Tick() { log.push_back("Tick"); }
     bool Press(int32_t index, int32_t X, int32_t Y)
     {
@@ -53,6 +55,17 @@ public:
         return false;
     }
     void Enter() { log.push_back("Enter"); }
+    void Opened() { log.push_back("window Open"); }
+    bool PressedOutside(int32_t X, int32_t Y)
+    {
+        log.push_back("window press at " + std::to_string(X) + "," + std::to_string(Y));
+        return false;
+    }
+    bool FileOpen()
+    {
+        log.push_back("window FileOpen");
+        return true;
+    }
 
     std::vector<plat::EventBinding<BoundWindow>> rows;
     std::vector<std::string> log;
@@ -81,6 +94,14 @@ static_assert(!ActionHandler<&BoundWindow::Press>);
 static_assert(PressHandler<&BoundWindow::Press>);
 static_assert(!PressHandler<&BoundWindow::Ring>, "a MouseDown row cannot take an Action handler");
 static_assert(!PaintHandler<&BoundWindow::Ring>);
+template <auto H>
+concept WindowPressHandler = requires { plat::press(H); };
+template <auto H>
+concept MenuHandler = requires { plat::menu("FileOpen", H); };
+static_assert(WindowPressHandler<&BoundWindow::PressedOutside>);
+static_assert(!WindowPressHandler<&BoundWindow::Press>, "the window's own events take no index");
+static_assert(MenuHandler<&BoundWindow::FileOpen>);
+static_assert(!MenuHandler<&BoundWindow::Ring>, "a menu handler says whether it handled the command");
 
 class EventBindings : public platform_test::PlatformTest {
 protected:
@@ -111,6 +132,8 @@ TEST_F(EventBindings, ARowThatDoesNotFitFailsTheBuildAndNamesTheRow)
         {"Action bound on a canvas", plat::action("Canvas1", &W::Ring), "Canvas1 has no Action event"},
         {"a mouse event bound on a timer", plat::mouse_enter("Timer1", &W::Enter), "Timer1 has no MouseEnter event"},
         {"a list's Change bound on a button", plat::change("Button1", &W::Ring), "Button1 has no Change event"},
+        {"an index handler on a control outside an array", plat::action("Button1", &W::RingAt),
+         "Button1 is in no control array, but its Action handler takes an index"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.behaviour);
@@ -142,6 +165,23 @@ TEST_F(EventBindings, RowsThatFitReachTheirHandlersAndAnArrayHandlerHearsTheSend
     w.get<plat::Timer>("Timer1").set_mode(1);
     plat::loop().advance(5);
     EXPECT_EQ(w.log, (std::vector<std::string>{"Press 1 at 10,10", "Ring", "Tick"}));
+}
+
+TEST_F(EventBindings, TheWindowsOwnEventsAndItsMenuItemsAreBoundFromTheSameTable)
+{
+    using W = BoundWindow;
+    plat::MenuItem open_item;
+    open_item.name = "FileOpen";
+    open_item.auto_enable = true;
+    plat::app().menu_bar().menus = {{"FileMenu", "File", {open_item}}};
+    BoundWindow& w = make({plat::action("Button1", &W::Ring), plat::open(&W::Opened), plat::press(&W::PressedOutside),
+                           plat::menu("FileOpen", &W::FileOpen)});
+    ASSERT_EQ(failure, "");
+    w.Show();
+    w.pointer_press(150, 150);
+    w.pointer_release(150, 150);
+    plat::app().menu_command("FileOpen");
+    EXPECT_EQ(w.log, (std::vector<std::string>{"window Open", "window press at 150,150", "window FileOpen"}));
 }
 
 } // namespace

@@ -1,10 +1,11 @@
-// The user's input on lists, scroll bars and sliders, and where a window goes when it first shows,
-// driven through the model's entry points exactly as the Qt view drives them: the press reaches
-// the window and then the control under it in one event, the release in another, and what those
-// post runs before the outcome is read.
+// The user's input on lists, scroll bars and sliders, the mouse wheel, and where a window goes when
+// it first shows, driven through the model's entry points exactly as the Qt view drives them: the
+// press reaches the window and then the control under it in one event, the release in another,
+// and what those post runs before the outcome is read.
 #include "platform_fixture.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace platform_test {
 namespace {
@@ -119,6 +120,42 @@ TEST_F(PlatformInput, AListScrollsByARowALineAndByTheRowsShownAPageWithinItsRows
     EXPECT_EQ(l.scroll().value(), 0);
 }
 
+TEST_F(PlatformInput, AListFollowsASelectionMovedByKeysOrByCodeWhileTheUsersOwnScrollingStays)
+{
+    auto& w = make_window({list_row(10)});
+    auto& l = w.get<plat::ListBox>("Types");
+    // As the view does after each event that changed the window: the extent, then the selection.
+    const auto measured = [&] {
+        l.scroll().set_extent(10 - 4, 1, 4);
+        l.follow_selection();
+    };
+    const auto key = [&](int code) {
+        w.key_press("", code);
+        plat::loop().run_pending();
+    };
+    constexpr int kUp = 126, kDown = 125;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int first_row;
+    };
+    const Step steps[] = {
+        {"a selection made before the list was first measured is only noted", [&] { l.set_list_index(8); }, 0},
+        {"a selection set in code below the rows shown", [&] { l.set_list_index(9); }, 6},
+        {"the user's own scrolling", [&] { l.scroll().step(ScrollStep::PageBack); }, 2},
+        {"a press on a row shown", [&] { click(w, l, [&] { l.press_row(1, false); }); }, 2},
+        {"a key moving the selection within the rows shown", [&] { key(kDown); }, 2},
+        {"keys moving the selection below them", [&] { key(kDown), key(kDown), key(kDown); }, 4},
+        {"a key moving it above them, after the user scrolled", [&] { l.scroll().set(6), key(kUp); }, 6},
+        {"no selection", [&] { l.set_list_index(-1); }, 6},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        measured();
+        EXPECT_EQ(l.scroll().value(), s.first_row) << s.what;
+    }
+}
+
 // ---------------------------------------------------------------- scroll bars and sliders
 
 plat::ControlSpec range_row(ControlKind kind, int value)
@@ -227,6 +264,100 @@ TEST_F(PlatformInput, ALiveScrollingSliderTakesEachPlaceItsThumbIsDraggedTo)
 }
 
 // ---------------------------------------------------------------- placement
+
+// ---------------------------------------------------------------- the mouse wheel
+
+TEST_F(PlatformInput, TheWheelScrollsWhatLiesUnderThePointerThreeLinesANotchAndAScrollBarALine)
+{
+    struct Case {
+        const char* what;
+        ControlKind kind;
+        bool enabled;
+        int from;
+        int notches; // away from the user: back
+        int to;
+        int changes;
+    };
+    const Case cases[] = {
+        {"a list, a notch back", ControlKind::ListBox, true, 4, 1, 1, 0},
+        {"a list, a notch forward", ControlKind::ListBox, true, 1, -1, 4, 0},
+        {"a list, past its first row", ControlKind::ListBox, true, 4, 2, 0, 0},
+        {"a text area, a notch back", ControlKind::TextArea, true, 100, 1, 55, 0},
+        {"a text area, past its end", ControlKind::TextArea, true, 100, -3, 200, 0},
+        {"a scroll bar, a notch back", ControlKind::ScrollBar, true, 5, 1, 4, 1},
+        {"a scroll bar, two notches forward", ControlKind::ScrollBar, true, 5, -2, 7, 1},
+        {"a scroll bar at its start", ControlKind::ScrollBar, true, 0, 1, 0, 0},
+        {"a disabled scroll bar", ControlKind::ScrollBar, false, 5, 1, 5, 0},
+        {"a disabled list", ControlKind::ListBox, false, 4, 1, 4, 0},
+        {"a slider", ControlKind::Slider, true, 5, 1, 5, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        reset();
+        plat::ControlSpec r = k.kind == ControlKind::ListBox    ? list_row(10)
+                              : k.kind == ControlKind::TextArea ? row(k.kind, "Help", 10, 10, 120, 80)
+                                                                : range_row(k.kind, k.from);
+        r.enabled = k.enabled;
+        auto& w = make_window({r});
+        plat::Control& c = *w.controls().front();
+        int changes = 0;
+        std::function<int()> position;
+        if (auto* l = dynamic_cast<plat::ListBox*>(&c)) {
+            l->scroll().set_extent(10 - 4, 1, 4); // as the view measures: four rows shown
+            l->scroll().set(k.from);
+            position = [l] { return l->scroll().value(); };
+        } else if (auto* t = dynamic_cast<plat::TextArea*>(&c)) {
+            t->scroll().set_extent(200, 15, 60); // 15-pixel lines
+            t->scroll().set(k.from);
+            position = [t] { return t->scroll().value(); };
+        } else {
+            auto* bar = dynamic_cast<plat::RangeControl*>(&c);
+            bar->on_value_changed = [&](plat::RangeControl&) { ++changes; };
+            position = [bar] { return bar->Value(); };
+        }
+        w.wheel(c.Left() + 5, c.Top() + 5, k.notches);
+        plat::loop().run_pending();
+        EXPECT_EQ(position(), k.to);
+        EXPECT_EQ(changes, k.changes);
+    }
+}
+
+TEST_F(PlatformInput, TheWheelAndBarPressesReachATextAreaThroughWhatTakesNoMouseButNotThroughWhatDoes)
+{
+    auto area = row(ControlKind::TextArea, "Help", 0, 0, 100, 100);
+    auto hidden = row(ControlKind::TextArea, "Hidden", 0, 100, 100, 100);
+    hidden.visible = false;
+    auto& w = make_window({area, hidden, row(ControlKind::StaticText, "Label", 0, 0, 100, 20),
+                           canvas("Pad", 0, 50, 100, 20)},
+                          [&](plat::Control& c) {
+                              if (c.name() == "Pad")
+                                  c.on_mouse_down = [](plat::Control&, int, int) { return false; };
+                          });
+    const plat::Control* help = w.find("Help");
+    const plat::Control* pad = w.find("Pad");
+    struct Case {
+        const char* what;
+        int x, y;
+        const plat::Control* reached;
+    };
+    const Case cases[] = {
+        {"the text area alone", 50, 30, help},
+        {"a label over it, which takes no mouse", 50, 10, help},
+        {"a canvas over it that takes presses", 50, 60, pad},
+        {"a hidden text area", 50, 150, nullptr},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(w.scroll_hit(k.x, k.y), k.reached) << k.what;
+        // The program hears nothing of a text area.
+        EXPECT_EQ(w.hit(k.x, k.y), k.reached == pad ? pad : nullptr) << k.what;
+    }
+    auto& text = w.get<plat::TextArea>("Help");
+    text.scroll().set_extent(200, 15, 60);
+    w.wheel(50, 10, -1);
+    EXPECT_EQ(text.scroll().value(), 45) << "the wheel over the label scrolls the text beneath";
+    w.wheel(50, 60, -1);
+    EXPECT_EQ(text.scroll().value(), 45) << "the canvas takes the pointer and does not scroll";
+}
 
 TEST_F(PlatformInput, AWindowFirstShownGoesWhereItsPlacementSaysWithItsMenuBarCounted)
 {

@@ -2,6 +2,7 @@
 // after a close, and which window is active as windows are shown and hidden.
 #include "platform_fixture.h"
 
+#include "platform/event_bindings.h"
 #include "platform/failure.h"
 
 namespace platform_test {
@@ -15,6 +16,9 @@ std::vector<std::string>* build_log = nullptr;
 
 // Tells the story of its own construction.
 class StoryWindow : public plat::Window {
+public:
+    bool FileOpen() { return false; }
+
 protected:
     void Layout() override
     {
@@ -41,8 +45,12 @@ protected:
             build_log->push_back("bind " + seen);
             c->on_open = [](plat::Control& self) { build_log->push_back(self.name() + " Open"); };
         }
+        // The menu items' handlers come from the same table as the rest.
+        static const plat::EventBinding<StoryWindow> menus[] = {plat::menu("FileOpen", &StoryWindow::FileOpen)};
+        plat::bind_events(*this, menus);
+        for (const auto& [item, handler] : menu_handlers)
+            build_log->push_back("bind menu " + item);
     }
-    void AddMenuHandlers() override { build_log->push_back("AddMenuHandlers"); }
 };
 
 TEST_F(PlatformWindows, AWindowIsBuiltLayoutFirstThenEachControlThenMenusThenOpenEvents)
@@ -56,7 +64,7 @@ TEST_F(PlatformWindows, AWindowIsBuiltLayoutFirstThenEachControlThenMenusThenOpe
                        "bind Slider1 at 40",
                        "bind Check1 checked",
                        "bind Canvas1",
-                       "AddMenuHandlers",
+                       "bind menu FileOpen",
                        "Slider1 Open",
                        "Check1 Open",
                        "Canvas1 Open",

@@ -603,6 +603,14 @@ void measure_scroll(TextArea& t)
     t.scroll().set_extent(lay.max_scroll, line, text_page(lay, line));
 }
 
+void measure_scroll(Control& c)
+{
+    if (c.kind() == ControlKind::ListBox)
+        measure_scroll(static_cast<ListBox&>(c));
+    else if (c.kind() == ControlKind::TextArea)
+        measure_scroll(static_cast<TextArea&>(c));
+}
+
 std::optional<ScrollStep> step_of(int part)
 {
     switch (part) {
@@ -612,21 +620,6 @@ std::optional<ScrollStep> step_of(int part)
     case QStyle::SC_ScrollBarAddPage: return ScrollStep::PageForward;
     default: return std::nullopt;
     }
-}
-
-// ---- hit-testing
-
-Control* view_hit(const Window& w, int x, int y)
-{
-    const auto& cs = w.controls();
-    for (auto it = cs.rbegin(); it != cs.rend(); ++it) {
-        Control* c = it->get();
-        if (!c->drawn() || !c->shown() || !c->bounds().contains(x, y))
-            continue;
-        if (c->mouse_opaque() || c->kind() == ControlKind::TextArea)
-            return c;
-    }
-    return nullptr;
 }
 
 // ---- the window

@@ -84,13 +84,11 @@ int text_scroll(const TextArea& t, const TextLayout& lay, const Interaction* ix)
 Bar text_bar(const TextArea& t, const TextLayout& lay, const Interaction* ix);
 // Hands the model the text's scroll extent in pixels: a line of text, a page of the view less a line.
 void measure_scroll(TextArea& t);
+// A list's or a text area's extent, as above; other controls have no scroll of their own.
+void measure_scroll(Control& c);
 
 // The scroll step a scroll bar's part (a QStyle::SubControl) makes, if it makes one.
 std::optional<ScrollStep> step_of(int part);
-
-// The topmost drawn control at (x, y) that the mouse reaches, counting text areas too: they scroll
-// under the wheel and their bars take presses, though the model routes nothing to them.
-Control* view_hit(const Window& w, int x, int y);
 
 // Paints the whole content area of w at (0, 0).
 void paint_window(QPainter& p, const Window& w, const Interaction* ix);

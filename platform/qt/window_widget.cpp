@@ -23,9 +23,6 @@ namespace plat::qt {
 
 namespace {
 
-// Wheel notches scroll three rows or lines, as on the Mac.
-constexpr int wheel_rows = 3;
-
 Qt::WindowFlags flags_for(const Window& w)
 {
     const WindowSpec& s = w.spec();
@@ -161,21 +158,9 @@ void WindowWidget::apply_geometry()
 void WindowWidget::measure_scrolls()
 {
     for (const auto& c : model()->controls()) {
-        if (auto* t = dynamic_cast<TextArea*>(c.get())) {
-            measure_scroll(*t);
-            continue;
-        }
-        auto* l = dynamic_cast<ListBox*>(c.get());
-        if (!l)
-            continue;
-        measure_scroll(*l);
-        auto [it, fresh] = shown_selection_.try_emplace(l, l->ListIndex());
-        if (!fresh && it->second == l->ListIndex())
-            continue;
-        it->second = l->ListIndex();
-        // A selection moved by keys or by code scrolls into view; the user's own scrolling stays.
-        if (l->ListIndex() >= 0)
-            l->scroll().show(l->ListIndex());
+        measure_scroll(*c);
+        if (c->kind() == ControlKind::ListBox)
+            static_cast<ListBox&>(*c).follow_selection();
     }
 }
 
@@ -291,7 +276,7 @@ void ContentWidget::mouseMoveEvent(QMouseEvent* e)
 void ContentWidget::refresh_hovered_bar(QPoint at)
 {
     // Bars light the part under the pointer; the model only knows which control is hovered.
-    const Control* c = view_hit(*model(), at.x(), at.y());
+    const Control* c = model()->scroll_hit(at.x(), at.y());
     const bool has_bar = c && (c->kind() == ControlKind::Slider || c->kind() == ControlKind::ScrollBar ||
                                c->kind() == ControlKind::ListBox || c->kind() == ControlKind::TextArea);
     if (!has_bar)
@@ -346,8 +331,9 @@ void ContentWidget::press(QPoint at, bool double_click)
         Window* w = model();
         if (!w)
             return;
-        // A text area's scroll bar is the view's own: the model routes nothing to text areas.
-        Control* top = view_hit(*w, at.x(), at.y());
+        // A text area's scroll bar is drawn by the view, which finds the part pressed; the model
+        // routes no mouse event to text areas.
+        Control* top = w->scroll_hit(at.x(), at.y());
         if (top && top->kind() == ControlKind::TextArea && top->Enabled()) {
             auto& t = static_cast<TextArea&>(*top);
             const QPoint local = at - QPoint(t.Left(), t.Top());
@@ -434,14 +420,10 @@ void ContentWidget::press_view_bar(Control& c, const Bar& bar, QPoint local)
 ScrollPosition& ContentWidget::scroll_of(Control& c)
 {
     // Only lists and text areas carry a scroll bar of their own.
-    if (c.kind() == ControlKind::ListBox) {
-        auto& l = static_cast<ListBox&>(c);
-        measure_scroll(l);
-        return l.scroll();
-    }
-    auto& t = static_cast<TextArea&>(c);
-    measure_scroll(t);
-    return t.scroll();
+    measure_scroll(c);
+    if (c.kind() == ControlKind::ListBox)
+        return static_cast<ListBox&>(c).scroll();
+    return static_cast<TextArea&>(c).scroll();
 }
 
 void ContentWidget::drag(QPoint at)
@@ -512,28 +494,19 @@ void ContentWidget::wheelEvent(QWheelEvent* e)
     Window* w = model();
     if (!w || !ViewCore::model_free())
         return;
+    // Qt counts a notch as 120 eighths of a degree; the model takes whole notches and decides.
     const int notches = e->angleDelta().y() / 120;
     if (notches == 0)
         return;
     const QPoint at(int(std::floor(e->position().x())), int(std::floor(e->position().y())));
-    Control* c = view_hit(*w, at.x(), at.y());
-    if (!c || !c->Enabled())
-        return;
-    switch (c->kind()) {
-    case ControlKind::ListBox:
-    case ControlKind::TextArea: {
-        ScrollPosition& s = scroll_of(*c);
-        s.set(s.value() - notches * wheel_rows * s.line());
-        update();
-        break;
-    }
-    case ControlKind::ScrollBar: {
-        auto* r = static_cast<RangeControl*>(c);
-        core_.input([r, notches] { loop().dispatch([&] { r->set_value(r->Value() - notches * r->LineStep); }); });
-        break;
-    }
-    default: break;
-    }
+    // What a list or a text area under the pointer can scroll is measured from the view's layout.
+    if (Control* c = w->scroll_hit(at.x(), at.y()))
+        measure_scroll(*c);
+    core_.input([self = QPointer<ContentWidget>(this), at, notches] {
+        if (Window* w = self ? self->model() : nullptr)
+            w->wheel(at.x(), at.y(), notches);
+    });
+    update();
     e->accept();
 }
 

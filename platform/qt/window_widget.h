@@ -7,7 +7,6 @@
 #include <QWidget>
 
 #include <deque>
-#include <map>
 #include <memory>
 
 class QMenuBar;
@@ -80,8 +79,8 @@ protected:
 private:
     void apply_geometry();
     void layout_children();
-    // Hands the model what its lists and text areas can scroll, and scrolls a list whose selection
-    // moved to show it.
+    // Hands the model what its lists and text areas can scroll; the lists then follow a selection
+    // that moved.
     void measure_scrolls();
     int menu_height() const;
     QPoint content_origin() const;
@@ -98,7 +97,6 @@ private:
     QSize applied_size_;
     // Positions we put the window at whose move events have not come back yet.
     std::deque<QPoint> pending_moves_;
-    std::map<const ListBox*, int> shown_selection_;
 };
 
 } // namespace plat::qt
