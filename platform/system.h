@@ -26,7 +26,7 @@ struct Screen {
     // The menu bar a window carries above its content area; 0 where the menus are the screen's.
     int MenuBarHeight = 0;
     // The available areas of any further screens.
-    std::vector<Rect> OtherAvailable;
+    std::vector<Rect> OtherAvailable{};
 
     Rect available() const { return {AvailableLeft, AvailableTop, AvailableWidth, AvailableHeight}; }
 };
