@@ -9,7 +9,7 @@
 # usage: live_bench.sh [--wind 42..110] [--volume 30..120] [--paused] [--seconds N] [--warmup N]
 #                      [--onset-seconds N (0: skip)] [--out DIR] [--build DIR]
 # Run it from the build folder's bench/ (it finds the program beside it) or pass --build.
-# Needs Xvfb, xdotool, pulseaudio, pulseaudio-utils (parecord, pactl) and python3 with numpy.
+# Needs Xvfb, xdotool, pulseaudio, pulseaudio-utils (parecord, pacat, pactl) and python3 with numpy.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$here/.." && pwd)
@@ -30,7 +30,7 @@ done
 program="$build/Aerolune 4.2/bin/aerolune"
 probe="$build/bench/libnote_probe.so"
 [ -x "$program" ] || { echo "live_bench: no program at $program" >&2; exit 2; }
-for c in Xvfb xdotool pulseaudio parecord pactl; do
+for c in Xvfb xdotool pulseaudio parecord pacat pactl; do
   command -v "$c" >/dev/null || { echo "live_bench: needs $c" >&2; exit 2; }
 done
 python=
@@ -50,8 +50,14 @@ pulseaudio --daemonize=yes --exit-idle-time=-1 -n --load="module-null-sink sink_
   --load="module-native-protocol-unix" >"$out/pulse.log" 2>&1
 sleep 1
 pactl set-default-sink capture >/dev/null 2>&1
+# An idle null sink sleeps in blocks of up to two seconds and starts a new stream only as it wakes
+# (0.8-2 s after the stream's first write, measured with pacat too); a sink that is playing
+# anything starts one within its own latency. A silent low-latency stream keeps the null sink
+# awake, so what is measured is the program's start, not the sink's sleep.
+pacat --latency-msec=20 --raw /dev/zero >/dev/null 2>&1 & kpid=$!
+sleep 3
 rpid=
-cleanup() { [ -n "$rpid" ] && kill "$rpid" 2>/dev/null; pulseaudio --kill >/dev/null 2>&1; kill "$xpid" 2>/dev/null; }
+cleanup() { [ -n "$rpid" ] && kill "$rpid" 2>/dev/null; kill "$kpid" 2>/dev/null; pulseaudio --kill >/dev/null 2>&1; kill "$xpid" 2>/dev/null; }
 trap cleanup EXIT
 
 # Ends the program as the session would, and waits for it.
