@@ -30,34 +30,10 @@ done
 program="$build/Aerolune 4.2/bin/aerolune"
 probe="$build/bench/libnote_probe.so"
 [ -x "$program" ] || { echo "live_bench: no program at $program" >&2; exit 2; }
-for c in Xvfb xdotool pulseaudio parecord pacat pactl; do
-  command -v "$c" >/dev/null || { echo "live_bench: needs $c" >&2; exit 2; }
-done
-python=
-for p in python3 /usr/bin/python3; do
-  "$p" -c 'import numpy' 2>/dev/null && { python=$p; break; }
-done
-[ -n "$python" ] || { echo "live_bench: needs python3 with numpy" >&2; exit 2; }
-
-rm -rf "$out"; mkdir -p "$out"; out=$(cd "$out" && pwd)
-export XDG_RUNTIME_DIR=$out/runtime XDG_CONFIG_HOME=$out/config HOME=$out/home TMPDIR=$out/tmp
-mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$HOME" "$TMPDIR"; chmod 700 "$XDG_RUNTIME_DIR"
-disp=90; while [ -e /tmp/.X11-unix/X$disp ]; do disp=$((disp + 1)); done
-export DISPLAY=:$disp
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 & xpid=$!
-pulseaudio --daemonize=yes --exit-idle-time=-1 -n --load="module-null-sink sink_name=capture" \
-  --load="module-native-protocol-unix" >"$out/pulse.log" 2>&1
-sleep 1
-pactl set-default-sink capture >/dev/null 2>&1
-# An idle null sink sleeps in blocks of up to two seconds and starts a new stream only as it wakes
-# (0.8-2 s after the stream's first write, measured with pacat too); a sink that is playing
-# anything starts one within its own latency. A silent low-latency stream keeps the null sink
-# awake, so what is measured is the program's start, not the sink's sleep.
-pacat --latency-msec=20 --raw /dev/zero >/dev/null 2>&1 & kpid=$!
-sleep 3
+bench_name=live_bench
+. "$here/bench_session.sh"
 rpid=
-cleanup() { [ -n "$rpid" ] && kill "$rpid" 2>/dev/null; kill "$kpid" 2>/dev/null; pulseaudio --kill >/dev/null 2>&1; kill "$xpid" 2>/dev/null; }
+cleanup() { [ -n "$rpid" ] && kill "$rpid" 2>/dev/null; session_end; }
 trap cleanup EXIT
 
 # Ends the program as the session would, and waits for it.
