@@ -13,16 +13,6 @@
 
 int main(int argc, char** argv)
 {
-    // Making the note player loads the soundfont, which takes about as long as starting the
-    // toolkit and opening the start-up window; it is made meanwhile on a thread of its own, and the
-    // first note waits for it only if it is not there yet.
-    plat::DeferredSoundOutput sound(std::async(std::launch::async, []() -> std::unique_ptr<plat::SoundOutput> {
-        auto made = plat::FluidSoundOutput::create();
-        if (!made.output)
-            std::fprintf(stderr, "aerolune: playing silently: %s\n", made.reason.c_str());
-        return std::move(made.output);
-    }));
-
     plat::qt::prefer_x11();
     QApplication qa(argc, argv);
     QApplication::setApplicationName("Aerolune");
@@ -32,6 +22,16 @@ int main(int argc, char** argv)
     if (plat::qt::forward_to_running_instance(files))
         return 0;
 
+    // Making the note player loads the soundfont, which takes about as long as opening the
+    // start-up window; it is made meanwhile on a thread of its own (only by the instance that
+    // plays: a second start hands its files over and leaves), and the first note, the chord the
+    // start-up window plays 400 ms later, waits for it only if it is not there yet.
+    plat::DeferredSoundOutput sound(std::async(std::launch::async, []() -> std::unique_ptr<plat::SoundOutput> {
+        auto made = plat::FluidSoundOutput::create();
+        if (!made.output)
+            std::fprintf(stderr, "aerolune: playing silently: %s\n", made.reason.c_str());
+        return std::move(made.output);
+    }));
     plat::set_sound_output(&sound);
     plat::qt::QtView view;
     _Startup();
