@@ -7,6 +7,8 @@
 // pitches; count hundredths; count instruments; name length; one word per character of the name
 // (its code point, as platform/utf8.h gives it); button; gusty; random on; 13 random-play entries;
 // random period; window form; large top, small top, large left, small left; volume; wind.
+#include "core/chime_limits.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +16,7 @@
 #include <vector>
 
 // The chime arrays hold 36 chimes: no file may name more.
-inline constexpr int kPreferencesMostChimes = 36;
+inline constexpr int kPreferencesMostChimes = kLastChimeSlot + 1;
 
 // The settings a preferences file carries, as the program takes them back.
 struct Preferences {

@@ -3,6 +3,7 @@
 // one-shot timer timertut; the timer's Action draws the page, or after "Finish" restores the window.
 // The page being shown lives in Module1.flasher, counted down from 8, so that everything that must
 // hold still during the tour (key clicks, Save, Open, the Presets Window command) sees it running.
+#include "core/chime_types.h"
 #include "core/module1.h"
 #include "core/wind.h"
 #include "core/pictures.h"
@@ -38,7 +39,6 @@ const char* const kWorkingControls[] = {
 // The set the modes page plays: C major from middle C to the D above, and the C an octave below, on
 // long bells, as a Setweaver set of all ten degrees so that a mode or transpose click remakes it.
 constexpr std::array<int32_t, 10> kDemonstrationPitches = {60, 62, 64, 65, 67, 69, 71, 72, 74, 48};
-constexpr int32_t kLongBells = 12;
 
 using PageWork = void (*)(userwinWindow&);
 
@@ -80,12 +80,12 @@ void LoadDemonstrationSet(userwinWindow& w)
     Module1.autochimeflag = 1;
     Applet1->TurnOffOldNotes();
     for (int i = 0; i < int(kDemonstrationPitches.size()); ++i) {
-        Module1.ptch(i) = kLongBells;
+        Module1.ptch(i) = chime_program::long_bells;
         Module1.autochime(i + 1) = 1;
         Module1.charr(i) = kDemonstrationPitches[i];
     }
     Module1.addchime = int32_t(kDemonstrationPitches.size());
-    Module1.instrument = kLongBells;
+    Module1.instrument = chime_program::long_bells;
     Module1.transpose = 60;
     Module1.modetype = 1;
     Module1.button = kOwnSetButton;

@@ -51,9 +51,7 @@ int stepped(int value, ScrollStep s, int line, int page);
 class ScrollPosition {
 public:
     int value() const { return value_; }
-    int maximum() const { return maximum_; }
     int line() const { return line_; }
-    int page() const { return page_; }
     // What fits: the last position, and the sizes of a line and a page. Keeps the position within.
     void set_extent(int maximum, int line, int page);
     // Clamped to [0, maximum].

@@ -17,19 +17,20 @@ DeferredSoundOutput::~DeferredSoundOutput()
 
 SoundOutput& DeferredSoundOutput::ready()
 {
-    if (real_)
-        return *real_;
+    if (output_)
+        return *output_;
     output_ = making_.valid() ? making_.get() : nullptr;
-    real_ = output_ ? output_.get() : &silent_;
+    if (!output_)
+        output_ = std::make_unique<SilentSoundOutput>();
     for (auto& [ours, theirs] : players_)
-        theirs = real_->open_player();
-    return *real_;
+        theirs = output_->open_player();
+    return *output_;
 }
 
 int DeferredSoundOutput::open_player()
 {
     const int id = next_++;
-    players_[id] = real_ ? real_->open_player() : 0;
+    players_[id] = output_ ? output_->open_player() : 0;
     return id;
 }
 
@@ -38,8 +39,8 @@ void DeferredSoundOutput::close_player(int player)
     const auto found = players_.find(player);
     if (found == players_.end())
         return;
-    if (real_)
-        real_->close_player(found->second);
+    if (output_)
+        output_->close_player(found->second);
     players_.erase(found);
 }
 

@@ -25,9 +25,7 @@ public:
 
 private:
     std::future<std::unique_ptr<SoundOutput>> making_;
-    std::unique_ptr<SoundOutput> output_;
-    SilentSoundOutput silent_;
-    SoundOutput* real_ = nullptr;
+    std::unique_ptr<SoundOutput> output_; // null until ready(); a silent one if making failed
     // Our player id → the real output's, for the players opened before it was there and after.
     std::map<int, int> players_;
     int next_ = 1;

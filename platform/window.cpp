@@ -269,6 +269,8 @@ void Window::mark_dirty(const Rect& r)
     for (const Rect& d : dirty_)
         if (d.intersected(r) == r)
             return;
+    // An area this one covers would only be repainted twice.
+    std::erase_if(dirty_, [&](const Rect& d) { return r.intersected(d) == d; });
     dirty_.push_back(r);
     if (!repaint_posted_) {
         repaint_posted_ = true;

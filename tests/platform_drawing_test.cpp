@@ -152,5 +152,20 @@ TEST_F(PlatformDrawing, AControlCreatedAfterACanvasLiesOverWhatTheCanvasPainted)
     EXPECT_EQ(at(w, 30, 30), std::nullopt) << "the label, stacked above, is not painted over";
 }
 
+TEST_F(PlatformDrawing, AnAreaMarkedAfterOneItCoversRepaintsItsCanvasOnce)
+{
+    int paints = 0;
+    auto& w = make_window({canvas("Canvas1", 0, 0, 100, 100)}, [&](plat::Control& c) {
+        static_cast<plat::Canvas&>(c).on_paint = [&](plat::Canvas&, plat::Graphics&) { ++paints; };
+    });
+    w.Show();
+    plat::loop().run_pending();
+    paints = 0;
+    w.mark_dirty({10, 10, 5, 5});
+    w.mark_dirty({0, 0, 100, 100});
+    plat::loop().run_pending();
+    EXPECT_EQ(paints, 1);
+}
+
 } // namespace
 } // namespace platform_test

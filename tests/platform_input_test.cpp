@@ -263,8 +263,6 @@ TEST_F(PlatformInput, ALiveScrollingSliderTakesEachPlaceItsThumbIsDraggedTo)
     EXPECT_EQ(s.Value(), 35);
 }
 
-// ---------------------------------------------------------------- placement
-
 // ---------------------------------------------------------------- the mouse wheel
 
 TEST_F(PlatformInput, TheWheelScrollsWhatLiesUnderThePointerThreeLinesANotchAndAScrollBarALine)

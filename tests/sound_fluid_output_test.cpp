@@ -1,5 +1,6 @@
 // The FluidSynth note player, heard offline: each test plays a few notes in step with a model
 // clock and listens to what was rendered. Skipped when no General MIDI soundfont is installed.
+#include "core/chime_types.h"
 #include "platform/sound/fluid_sound_output.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +25,6 @@ using plat::FluidSoundOptions;
 constexpr int church_organ = 20;
 constexpr int flute = 74;
 constexpr int woodblock = 116;
-// The chime types the editor offers, as General MIDI programs.
-constexpr int chime_types[] = {12, 9, 113, 99, 15, 11, 10, 14, 13};
 
 double dbfs(float amplitude)
 {
@@ -337,7 +336,8 @@ TEST(FluidOutputLoudness, TheLoudestChimeStruckAtFullVelocityPeaksBetweenMinus6A
     const int player = out.open_player();
     float loudest = 0.0f;
     int64_t t = 0;
-    for (int type : chime_types) {
+    for (const ChimeType& chime : kChimeTypes) {
+        const int type = chime.program;
         float type_peak = 0.0f;
         for (int key = 36; key <= 96; key += 4) {
             out.play_note(player, type, key, 127, t);
@@ -364,7 +364,8 @@ TEST(FluidOutputLoudness, APileUpOfFullVelocityStrikesIsHeldUnderFullScale)
     const int player = out.open_player();
     // Every chime type on a chord of keys at once, three times over: far louder than any gust.
     for (int64_t t = 0; t < 300; t += 100) {
-        for (int type : chime_types) {
+        for (const ChimeType& chime : kChimeTypes) {
+            const int type = chime.program;
             for (int key : {55, 64, 72})
                 out.play_note(player, type, key, 127, t);
         }
