@@ -87,10 +87,9 @@ void App::RunNoteNameArray()
     auto in = plat::BinaryStream::Open(f);
     if (!in)
         return;
-    std::string text(in->Length(), '\0');
-    for (char& c : text)
-        c = char(in->ReadByte());
+    const std::vector<uint8_t> bytes = in->ReadRest();
     in->Close();
+    const std::string text(bytes.begin(), bytes.end());
     const NoteNames names = DecodeNoteNames(text);
     for (int i = 0; i < kNoteNames; ++i)
         Module1.NoteNameArray(i) = names[std::size_t(i)];

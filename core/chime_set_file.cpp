@@ -56,11 +56,7 @@ std::optional<ChimeSetRead> ReadChimeSetFile(const plat::FolderItem& f)
     auto in = plat::BinaryStream::Open(f, kChimeSetRecordLength);
     if (!in)
         return std::nullopt;
-    std::vector<uint8_t> bytes;
-    const std::size_t n = std::min<std::size_t>(in->Length(), kChimeSetRecordLength);
-    bytes.reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
-        bytes.push_back(uint8_t(in->ReadByte()));
+    const std::vector<uint8_t> bytes = in->ReadRest();
     in->Close();
     return DecodeChimeSetRecord(bytes);
 }

@@ -140,9 +140,7 @@ void App::GetPresetChime()
         auto stream = f.regular_file() ? plat::BinaryStream::Open(f) : nullptr;
         PreferencesRead read;
         if (stream) {
-            std::vector<uint8_t> bytes(stream->Length());
-            for (uint8_t& b : bytes)
-                b = uint8_t(stream->ReadByte());
+            const std::vector<uint8_t> bytes = stream->ReadRest();
             stream->Close();
             read = DecodePreferences(bytes);
         }

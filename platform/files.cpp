@@ -260,6 +260,13 @@ BinaryStream::~BinaryStream()
     // A stream dropped without Close was not finished: the old file stays as it was.
 }
 
+std::vector<uint8_t> BinaryStream::ReadRest()
+{
+    std::vector<uint8_t> rest(data_.begin() + static_cast<std::ptrdiff_t>(std::min(pos_, data_.size())), data_.end());
+    pos_ = data_.size();
+    return rest;
+}
+
 int BinaryStream::ReadByte()
 {
     if (pos_ >= data_.size()) {

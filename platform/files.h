@@ -74,6 +74,7 @@ public:
     ~BinaryStream();
 
     int ReadByte();                  // 0..255
+    std::vector<uint8_t> ReadRest(); // every byte from the position on, for a reader of bytes
     int32_t ReadLong();
     void WriteByte(int v);           // the low 8 bits
     void WriteLong(int32_t v);

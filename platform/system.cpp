@@ -26,7 +26,7 @@ long long overlap(const Rect& a, const Rect& b)
 
 } // namespace
 
-Rect on_screen(const Rect& frame, const Screen& s)
+Rect screen_area_holding(const Rect& frame, const Screen& s)
 {
     Rect area = s.available();
     long long most = overlap(frame, area);
@@ -36,6 +36,12 @@ Rect on_screen(const Rect& frame, const Screen& s)
             area = other;
         }
     }
+    return area;
+}
+
+Rect on_screen(const Rect& frame, const Screen& s)
+{
+    const Rect area = screen_area_holding(frame, s);
     Rect r = frame;
     r.left = std::max(std::min(r.left, area.right() - r.width), area.left);
     r.top = std::max(std::min(r.top, area.bottom() - r.height), area.top);

@@ -37,5 +37,7 @@ Screen& screen();
 // most of it (the main screen when it is on none). A frame larger than that area keeps its top and
 // left edges on it, where its title and menus are.
 Rect on_screen(const Rect& frame, const Screen& s);
+// The available area of the screen holding most of `frame` (the main screen's when none does).
+Rect screen_area_holding(const Rect& frame, const Screen& s);
 
 } // namespace plat

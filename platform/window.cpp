@@ -136,17 +136,6 @@ const Window* window_below(const Window& w)
     return nullptr;
 }
 
-// The available area of the screen holding r's centre, or the main screen's.
-Rect screen_area_of(const Rect& r)
-{
-    const Screen& s = screen();
-    const int x = r.left + r.width / 2, y = r.top + r.height / 2;
-    for (const Rect& other : s.OtherAvailable)
-        if (other.contains(x, y))
-            return other;
-    return s.available();
-}
-
 } // namespace
 
 void Window::place_at_first_show()
@@ -164,7 +153,7 @@ void Window::place_at_first_show()
     case Placement::Default: return;
     case Placement::MainScreen: centre_in(screen().available()); break;
     case Placement::OverParent: centre_in(below ? below->bounds() : screen().available()); break;
-    case Placement::ParentScreen: centre_in(below ? screen_area_of(below->bounds()) : screen().available()); break;
+    case Placement::ParentScreen: centre_in(below ? screen_area_holding(below->bounds(), screen()) : screen().available()); break;
     }
     touch();
 }

@@ -99,6 +99,16 @@ TEST_F(PlatformFiles, ReadsGiveUnsignedBytesAndZeroPastTheEnd)
     }
 }
 
+TEST_F(PlatformFiles, TheRestOfAStreamIsEveryByteFromItsPositionUpToWhatItHolds)
+{
+    auto in = BinaryStream::Open(file_with("Rest.alf", {1, 2, 3, 4, 5, 6}), 5);
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(in->ReadByte(), 1);
+    EXPECT_EQ(in->ReadRest(), (std::vector<uint8_t>{2, 3, 4, 5})) << "no further than the bytes it was opened with";
+    EXPECT_TRUE(in->ReadRest().empty());
+    EXPECT_EQ(in->ReadByte(), 0) << "past the end as before";
+}
+
 TEST_F(PlatformFiles, WriteByteKeepsTheLowEightBits)
 {
     auto out = BinaryStream::Create(FolderItem(dir / "Bytes.alf"), chime_set);
