@@ -312,10 +312,12 @@ FluidSoundOutput::FluidSoundOutput(const FluidSoundOptions& options, std::unique
     if (options.realtime && !clock_)
         clock_ = steady_ns;
     if (PulseStream* stream = synth_->stream.get()) {
-        // Timed by the frame heard, a note must land beyond all the server holds and the period
-        // being rendered, whenever the render runs.
+        // Timed by the frame heard, a note must land beyond everything written so far, whenever
+        // it is played: a render only tops the server's buffer up to what it holds, so that is
+        // the lead. An output that holds more (a sink's own latency) moves it once.
         period_frames_ = stream->period_frames();
-        frame_clock_ = std::make_unique<FrameClock>(sample_rate_, stream->buffer_frames() + period_frames_);
+        frame_clock_ = std::make_unique<FrameClock>(sample_rate_, 0);
+        frame_clock_->cover(stream->buffer_frames());
     } else if (clock_) {
         // Timed by the renders alone, a note must land where no render has been yet: a period
         // ahead of the latest render's start, and as much again for a render that comes late and

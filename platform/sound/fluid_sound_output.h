@@ -28,10 +28,11 @@ struct FluidSoundOptions {
     NoteLimits limits{};
     // Offline only. False keeps no audio, only the measurements, so a long run stays small.
     bool keep_audio = true;
-    // Frames the audio driver asks for at a time. Larger wakes the program less often; on the
-    // sound server a note is heard three periods after it is played (the two the server holds and
-    // the one being rendered), whatever the period.
-    int period_frames = 2048;
+    // Frames the audio driver asks for at a time. Larger wakes the program less often (each
+    // wake-up costs about as much as synthesising a period does); on the sound server a note is
+    // heard two periods (what the server holds) and 10 ms after it is played: 3072 frames are
+    // 70 ms at 44.1 kHz, a note 150 ms.
+    int period_frames = 3072;
     // Offline only: a clock (in nanoseconds) makes notes timed as live ones are, by the moment
     // play_note() is called and the moments render() is called, instead of by their at_ms.
     std::function<int64_t()> clock{};

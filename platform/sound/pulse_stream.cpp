@@ -260,9 +260,15 @@ void PulseStream::write(std::size_t bytes)
         raise_priority();
     }
     buffer_.resize(2 * static_cast<std::size_t>(frames));
+    // The server's first report after a while it could not tell (a start, a resume) still lags
+    // where playing stands, by up to a period; notes timed by it would sound late. From the second
+    // report on they agree, so the first goes unread.
+    const int64_t reported = queued();
+    const int64_t heard_in = told_ ? reported : 0;
+    told_ = reported > 0;
     bool silent = true;
     if (render_)
-        silent = render_(buffer_.data(), frames, queued());
+        silent = render_(buffer_.data(), frames, heard_in);
     else
         std::fill(buffer_.begin(), buffer_.end(), 0.0f);
     pa_stream_write(pa_->stream, buffer_.data(), buffer_.size() * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE);

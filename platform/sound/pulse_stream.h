@@ -58,6 +58,7 @@ private:
     bool raised_ = false; // the stream's thread has asked for its priority
     static constexpr unsigned reports_every = 8; // renders between reports of the server's clock
     unsigned renders_since_report_ = 0;
+    bool told_ = false; // the last render's report of the frames queued could be read
     Render render_;
     std::vector<float> buffer_;
     int64_t silent_frames_ = 0; // silence handed over since the last sound
