@@ -2,24 +2,15 @@
 // the FluidSynth note player rendering offline: the CPU it takes per second of audio (as a share
 // of one core) and the most voices sounding at once. The same hour on a silent note player gives
 // the engine's own share. Usage: engine_bench [minutes] (default 60).
-#include "core/app.h"
-#include "core/module1.h"
-#include "core/pictures.h"
-#include "platform/application.h"
+#include "headless_play.h"
 #include "platform/event_loop.h"
-#include "platform/files.h"
-#include "platform/random.h"
 #include "platform/sound/fluid_sound_output.h"
 #include "platform/sound_output.h"
-#include "presets/applet1.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <memory>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -59,30 +50,10 @@ struct Result {
 // them, and `minutes` of play rendered a second at a time.
 Result Play(int wind, int minutes, plat::FluidSoundOutput* synth, plat::SoundOutput& out)
 {
-    namespace fs = std::filesystem;
-    const fs::path prefs = fs::temp_directory_path() / ("aerolune-bench-" + std::to_string(::getpid()));
-    fs::remove_all(prefs);
-    fs::create_directories(prefs);
-    plat::folders::set_preferences(prefs);
-
-    plat::set_app(nullptr);
-    plat::loop().reset();
-    ResetModule1();
-    ForgetPictures();
-    plat::SystemRandom random(20240601u + static_cast<uint64_t>(wind));
-    plat::set_random_source(&random);
     CountingOutput counting(out);
-    plat::set_sound_output(&counting);
-
-    _Startup();
-    plat::app().start();
-    plat::app().deliver_launch({});
-    plat::loop().run_pending();
+    HeadlessPlay play(counting, 20240601u + static_cast<uint64_t>(wind));
     plat::loop().advance(2100);
-    plat::loop().dispatch([wind] {
-        Applet1->Slider2().set_value(wind);
-        Applet1->Check1().set_value(true);
-    });
+    HeadlessPlay::set_wind(wind);
 
     const int64_t start = plat::loop().now();
     const int64_t end = start + int64_t(minutes) * 60 * 1000;
@@ -99,14 +70,6 @@ Result Play(int wind, int minutes, plat::FluidSoundOutput* synth, plat::SoundOut
         r.peak_voices = synth->peak_voices();
         r.peak_amplitude = synth->peak_amplitude();
     }
-
-    // The windows close their note players while the output still exists.
-    plat::set_app(nullptr);
-    plat::loop().reset();
-    plat::set_sound_output(nullptr);
-    plat::set_random_source(nullptr);
-    plat::folders::set_preferences({});
-    fs::remove_all(prefs);
     return r;
 }
 

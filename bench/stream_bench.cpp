@@ -8,16 +8,9 @@
 //
 // Also prints how often the other threads (the stream's) were woken, and the latency from a note
 // played to heard.
-#include "core/app.h"
-#include "core/module1.h"
-#include "core/pictures.h"
-#include "platform/application.h"
+#include "headless_play.h"
 #include "platform/event_loop.h"
-#include "platform/files.h"
-#include "platform/random.h"
 #include "platform/sound/fluid_sound_output.h"
-#include "platform/sound_output.h"
-#include "presets/applet1.h"
 
 #include <chrono>
 #include <cstdio>
@@ -110,15 +103,6 @@ int main(int argc, char** argv)
     }
     plat::FluidSoundOutput& out = *made.output;
 
-    namespace fs = std::filesystem;
-    const fs::path prefs = fs::temp_directory_path() / ("aerolune-stream-bench-" + std::to_string(::getpid()));
-    fs::remove_all(prefs);
-    fs::create_directories(prefs);
-    plat::folders::set_preferences(prefs);
-    plat::SystemRandom random(seed + static_cast<uint64_t>(wind));
-    plat::set_random_source(&random);
-    plat::set_sound_output(&out);
-
     // Start-up as on a first run, then the wind and the Gusty box as a user sets them; the model
     // clock follows the real one, so each strike is played at its own moment.
     using clock = std::chrono::steady_clock;
@@ -134,15 +118,9 @@ int main(int argc, char** argv)
         std::this_thread::sleep_until(begin + std::chrono::milliseconds(ms));
         plat::loop().advance_to(ms);
     };
-    _Startup();
-    plat::app().start();
-    plat::app().deliver_launch({});
-    plat::loop().run_pending();
+    HeadlessPlay play(out, seed + static_cast<uint64_t>(wind));
     run_until(2100);
-    plat::loop().dispatch([wind] {
-        Applet1->Slider2().set_value(wind);
-        Applet1->Check1().set_value(true);
-    });
+    HeadlessPlay::set_wind(wind);
 
     run_until(int64_t(warmup) * 1000);
     const double cpu0 = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID);
@@ -158,11 +136,5 @@ int main(int argc, char** argv)
                 double(others1.sleeps - others0.sleeps) / span, out.latency_ms(), out.peak_voices(),
                 out.mean_voices());
 
-    plat::set_app(nullptr);
-    plat::loop().reset();
-    plat::set_sound_output(nullptr);
-    plat::set_random_source(nullptr);
-    plat::folders::set_preferences({});
-    fs::remove_all(prefs);
     return 0;
 }
