@@ -295,6 +295,7 @@ void PulseStream::wake(const Resuming& resuming)
         // Corked, the server's clock stands still where playing stopped, and goes on from there.
         resuming(queued_or_full());
         silent_frames_ = 0;
+        told_ = false; // its first report after the resume lags
         corked_.store(false);
         pa_operation* op = pa_stream_cork(pa_->stream, 0, nullptr, nullptr);
         if (op)
