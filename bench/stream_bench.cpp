@@ -1,4 +1,4 @@
-// The engine's strikes through the live note player, without windows: the same seeded hour of wind
+// The engine's strikes through the live note player, without windows: the same seeded wind
 // every run, so what the sound path costs can be compared from one build or setting to the next
 // (the live program's figures also follow what the wind happens to ring). Prints the process's CPU
 // use in % of one core, the stream thread's share and the voices that sounded. Run it where a sound
@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
