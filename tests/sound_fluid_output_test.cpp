@@ -375,6 +375,52 @@ TEST(FluidOutputLoudness, APileUpOfFullVelocityStrikesIsHeldUnderFullScale)
     EXPECT_GT(out.peak_amplitude(), FluidSoundOutput::ceiling * 0.9f); // turned down, not muted
 }
 
+// Of the chime types only "crystal" sends to the chorus. Run only while a voice sends to it, the
+// chorus must still be heard in full, from a note's first frame to the end of what it holds.
+TEST(FluidOutputChorus, RunsOnlyWhileAVoiceSendsToItAndSoundsAsIfItAlwaysRan)
+{
+    auto gated_made = FluidSoundOutput::create(FluidSoundOptions{.realtime = false});
+    auto always_made = FluidSoundOutput::create(FluidSoundOptions{.realtime = false, .chorus_when_sent = false});
+    if (!gated_made.output || !always_made.output)
+        GTEST_SKIP() << gated_made.reason;
+    auto& gated = *gated_made.output;
+    auto& always = *always_made.output;
+    const int gated_player = gated.open_player(), always_player = always.open_player();
+    auto play = [&](int instrument, int pitch, int velocity, int64_t at_ms) {
+        gated.play_note(gated_player, instrument, pitch, velocity, at_ms);
+        always.play_note(always_player, instrument, pitch, velocity, at_ms);
+    };
+    auto render_until = [&](int64_t ms) {
+        gated.render_until(ms);
+        always.render_until(ms);
+    };
+
+    // A crystal strike, and a tubular bell (no chorus of its own) struck while it rings.
+    play(chime_program::crystal, 72, 127, 0);
+    play(chime_program::tubular_bells, 60, 100, 400);
+    render_until(500);
+    EXPECT_TRUE(gated.chorus_running());
+    play(chime_program::crystal, 72, 0, 1500);
+    render_until(10500); // the crystal rings for about 8 s
+    EXPECT_FALSE(gated.chorus_running()) << "the crystal note has died away";
+
+    const auto& a = gated.samples();
+    const auto& b = always.samples();
+    ASSERT_EQ(a.size(), b.size());
+    float differs = 0.0f;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        differs = std::max(differs, std::fabs(a[i] - b[i]));
+    EXPECT_EQ(differs, 0.0f);
+
+    // A bell without chorus leaves it stopped; the next crystal strike starts it again.
+    gated.play_note(gated_player, chime_program::tubular_bells, 67, 100, 10500);
+    gated.render_until(11000);
+    EXPECT_FALSE(gated.chorus_running());
+    gated.play_note(gated_player, chime_program::crystal, 76, 127, 11000);
+    gated.render_until(11100);
+    EXPECT_TRUE(gated.chorus_running());
+}
+
 // Live, a note is placed by the moment it was played, at a constant latency, inside a period the
 // driver renders later. Here a fake clock stands for that moment, and render() for the driver.
 class ClockedOutput : public ::testing::Test {

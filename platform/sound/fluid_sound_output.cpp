@@ -256,6 +256,9 @@ FluidSoundOutput::Made FluidSoundOutput::create(const FluidSoundOptions& options
     fluid_settings_setnum(synth->settings, "synth.gain", gain);
     fluid_settings_setint(synth->settings, "audio.period-size", options.period_frames);
     fluid_settings_setint(synth->settings, "audio.periods", 2);
+    // Most General MIDI instruments send nothing to the chorus, yet it costs about a tenth of
+    // the synthesiser's time: it starts with the first voice that sends to it.
+    fluid_settings_setint(synth->settings, "synth.chorus.active", options.chorus_when_sent ? 0 : 1);
     synth->synth = new_fluid_synth(synth->settings);
     if (!synth->synth)
         return {nullptr, "no synthesiser"};
@@ -303,6 +306,8 @@ FluidSoundOutput::FluidSoundOutput(const FluidSoundOptions& options, std::unique
     , keep_audio_(options.keep_audio)
     , clock_(options.clock)
     , ledger_(options.limits)
+    , chorus_when_sent_(options.chorus_when_sent)
+    , chorus_running_(!options.chorus_when_sent)
 {
     // FluidSynth keeps the rate within what it supports; the clock must follow the rate it uses.
     double rate = 44100;
@@ -326,6 +331,7 @@ FluidSoundOutput::FluidSoundOutput(const FluidSoundOptions& options, std::unique
         frame_clock_ = std::make_unique<FrameClock>(sample_rate_, options.period_frames + margin);
     }
     channel_program_.fill(-1);
+    voices_.resize(static_cast<std::size_t>(std::max(options.polyphony, 1)));
     posted_.reserve(256);
     due_.reserve(256);
     fluid_synth_activate_key_tuning(synth_->synth, tuning_bank, tuning_program, "Aerolune", nullptr, 0);
@@ -505,6 +511,14 @@ void FluidSoundOutput::render_period(float* left, float* right, int frames, std:
         }
         synthesise(end);
         synthesised_frames_ += frames;
+        if (chorus_running_ && chorus_when_sent_) {
+            // What the chorus holds dies away within its delay line's length (under 100 ms); a
+            // second without a voice sending to it leaves it holding silence, and it can stop.
+            if (chorus_sent())
+                chorus_until_ = end + sample_rate_;
+            else if (end >= chorus_until_)
+                run_chorus(false);
+        }
         limit(left, right, frames);
 
         float loudest = 0.0f;
@@ -559,9 +573,34 @@ void FluidSoundOutput::apply(const Event& e)
             double cents = key * 100.0;
             fluid_synth_tune_notes(synth_->synth, tuning_bank, tuning_program, 1, &key, &cents, 0);
         }
+        // The chorus takes the new voice from its first block on, as the note-on itself.
+        if (chorus_when_sent_ && !chorus_running_ && chorus_sent())
+            run_chorus(true);
         break;
     }
     }
+}
+
+// Whether a sounding voice sends to the chorus. Its send is the soundfont's generator alone: the
+// channels' chorus controller stays at 0.
+bool FluidSoundOutput::chorus_sent() const
+{
+    fluid_synth_get_voicelist(synth_->synth, voices_.data(), static_cast<int>(voices_.size()), -1);
+    for (fluid_voice_t* voice : voices_) {
+        if (!voice) // the list ends here
+            return false;
+        if (fluid_voice_gen_get(voice, GEN_CHORUSSEND) > 0)
+            return true;
+    }
+    return false;
+}
+
+void FluidSoundOutput::run_chorus(bool on)
+{
+    fluid_synth_chorus_on(synth_->synth, -1, on ? 1 : 0);
+    chorus_running_ = on;
+    if (on)
+        chorus_until_ = rendered_frames_ + sample_rate_;
 }
 
 // Holds every sample under the ceiling: the gain drops at once to what the loudest sample needs

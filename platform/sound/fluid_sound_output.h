@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+typedef struct _fluid_voice_t fluid_voice_t; // as <fluidsynth.h> declares it
+
 namespace plat {
 
 struct FluidSoundOptions {
@@ -36,6 +38,9 @@ struct FluidSoundOptions {
     // Offline only: a clock (in nanoseconds) makes notes timed as live ones are, by the moment
     // play_note() is called and the moments render() is called, instead of by their at_ms.
     std::function<int64_t()> clock{};
+    // False runs the chorus all the time, as FluidSynth does by default; true runs it only while
+    // a voice sends to it (and until what it holds has died away).
+    bool chorus_when_sent = true;
 };
 
 // When a note played now must sound, in frames: the latest renders' readings of the frame heard
@@ -109,6 +114,8 @@ public:
     int peak_voices() const { return peak_voices_; } // highest voice count seen while rendering
     double mean_voices() const;                      // average over everything rendered
     float peak_amplitude() const { return peak_amplitude_; }
+    // Offline, or once the driver has stopped: whether the chorus is computed.
+    bool chorus_running() const { return chorus_running_; }
     std::size_t sounding_notes() const { return ledger_.sounding(); }
     // Offline, or once the driver has stopped: frames the synthesiser itself computed; the rest
     // were silence handed over without running it.
@@ -154,6 +161,8 @@ private:
     void apply(const Event& event);
     void realign();
     void limit(float* left, float* right, int frames);
+    bool chorus_sent() const;
+    void run_chorus(bool on);
 
     std::unique_ptr<Synth> synth_;
     int sample_rate_ = 44100;
@@ -177,6 +186,10 @@ private:
     std::vector<Event> due_;
     bool idle_ = true;
     float limiter_gain_ = 1.0f;
+    bool chorus_when_sent_ = true;
+    bool chorus_running_ = true;
+    int64_t chorus_until_ = 0; // the frame the chorus may stop at, once no voice sends to it
+    mutable std::vector<fluid_voice_t*> voices_;
     int64_t rendered_frames_ = 0;
     int64_t synthesised_frames_ = 0;
     std::vector<float> samples_;
