@@ -46,6 +46,11 @@ void DeferredSoundOutput::close_player(int player)
 
 void DeferredSoundOutput::play_note(int player, int instrument, int pitch, int velocity, int64_t at_ms)
 {
+    // Before the output is there no note has sounded, so a note-off has nothing to end. Start-up
+    // ends a preset's old notes before it opens the first window; waiting here for the
+    // soundfont would hold that window, and the chord timed from it, back.
+    if (!output_ && velocity <= 0)
+        return;
     SoundOutput& output = ready();
     const auto found = players_.find(player);
     if (found != players_.end())

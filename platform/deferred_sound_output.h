@@ -2,7 +2,8 @@
 // A sound output still being made on another thread. Loading a soundfont takes longer than opening
 // the first window, so the program starts both at once: players opened meanwhile get their ids
 // here and a real player once the output is there, and the first note that needs it waits for it
-// if it is not there yet. An output that could not be made plays nothing.
+// if it is not there yet (a note-off before then has nothing to end and does not wait). An output
+// that could not be made plays nothing.
 #include "platform/sound_output.h"
 
 #include <future>

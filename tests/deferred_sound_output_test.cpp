@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -71,6 +72,28 @@ TEST(DeferredSoundOutput, TheFirstNoteWaitsForAnOutputStillBeingMade)
     maker.join();
     ASSERT_EQ(m.recorder->notes.size(), 1u);
     EXPECT_EQ(m.recorder->notes[0].player, 100);
+}
+
+TEST(DeferredSoundOutput, ANoteOffBeforeTheOutputIsMadeEndsNothingAndDoesNotWaitForIt)
+{
+    Making m;
+    const int player = m.output.open_player();
+    std::atomic<bool> returned{false}, made{false};
+    std::thread maker([&] {
+        // Made once the note-off has returned, or after a long while if it waits for the output.
+        for (int i = 0; i < 500 && !returned; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        m.finish();
+        made = true;
+    });
+    m.output.play_note(player, 15, 60, 0, 100);
+    const bool made_before_it_returned = made;
+    returned = true;
+    maker.join();
+    EXPECT_FALSE(made_before_it_returned);
+
+    m.output.play_note(player, 15, 60, 100, 400);
+    EXPECT_EQ(m.recorder->notes, (std::vector<Note>{{100, 15, 60, 100, 400}}));
 }
 
 TEST(DeferredSoundOutput, ClosedPlayersAreClosedOnTheRealOutputAndPlayNothing)
