@@ -6,8 +6,8 @@
 //
 //   stream_bench [--wind 42..110] [--seconds N] [--warmup N] [--seed N] [--period FRAMES]
 //
-// Also prints how often the other threads (the stream's) were woken, and the latency from a note
-// played to heard.
+// Also prints how often the other threads (the stream's) were woken, the latency from a note
+// played to heard, and how often the server's buffer ran dry.
 #include "headless_play.h"
 #include "platform/event_loop.h"
 #include "platform/sound/fluid_sound_output.h"
@@ -130,10 +130,10 @@ int main(int argc, char** argv)
     const double others = double(others1.ticks - others0.ticks) / double(sysconf(_SC_CLK_TCK));
     const double span = seconds - warmup;
     std::printf("wind %d, period %d, %d s measured: process %.2f %% of one core, other threads %.2f %% "
-                "(%.1f wake-ups/s), latency %.0f ms, peak voices %d, mean voices %.1f\n",
+                "(%.1f wake-ups/s), latency %.0f ms, peak voices %d, mean voices %.1f, underruns %d\n",
                 wind, period, int(span), 100.0 * cpu / span, 100.0 * others / span,
                 double(others1.sleeps - others0.sleeps) / span, out.latency_ms(), out.peak_voices(),
-                out.mean_voices());
+                out.mean_voices(), out.underruns());
 
     return 0;
 }

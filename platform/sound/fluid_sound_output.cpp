@@ -637,6 +637,11 @@ double FluidSoundOutput::latency_ms() const
     return frame_clock_ ? frame_clock_->lead_frames() * 1000.0 / sample_rate_ : 0.0;
 }
 
+int FluidSoundOutput::underruns() const
+{
+    return synth_->stream ? synth_->stream->underruns() : 0;
+}
+
 std::vector<float> FluidSoundOutput::take_samples()
 {
     std::vector<float> taken;

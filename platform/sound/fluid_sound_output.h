@@ -124,6 +124,8 @@ public:
     // driver, or clocked offline, until its first frame is rendered (the driver's buffer comes
     // on top).
     double latency_ms() const;
+    // On the sound server: how often its buffer ran dry while playing (a render came too late).
+    int underruns() const;
 
     // Our output level: the synthesiser's gain, chosen so that the loudest chime type ("crystal")
     // struck at full velocity peaks near -4.5 dBFS (FluidSynth's own 0.2 leaves it at -10 dBFS and

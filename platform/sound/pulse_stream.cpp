@@ -33,6 +33,7 @@ struct PulseStream::Handles {
             pa_threaded_mainloop_lock(loop);
             if (stream) {
                 pa_stream_set_write_callback(stream, nullptr, nullptr);
+                pa_stream_set_underflow_callback(stream, nullptr, nullptr);
                 pa_stream_set_state_callback(stream, nullptr, nullptr);
                 pa_stream_disconnect(stream);
                 pa_stream_unref(stream);
@@ -144,6 +145,10 @@ std::unique_ptr<PulseStream> PulseStream::open(const char* name, int period_fram
     pa_stream_set_state_callback(
         pa.stream, [](pa_stream*, void* loop) { signal_loop(loop); }, pa.loop);
     pa_stream_set_write_callback(pa.stream, &PulseStream::on_write_thunk, out.get());
+    pa_stream_set_underflow_callback(
+        pa.stream,
+        [](pa_stream*, void* self) { static_cast<PulseStream*>(self)->underruns_.fetch_add(1, std::memory_order_relaxed); },
+        out.get());
 
     // The server asks for a period at a time and holds two.
     const uint32_t period_bytes = static_cast<uint32_t>(period_frames) * 2 * sizeof(float);
@@ -249,10 +254,13 @@ void PulseStream::on_write_thunk(pa_stream*, std::size_t bytes, void* self)
 // On the stream's thread, with its loop locked.
 void PulseStream::write(std::size_t bytes)
 {
-    // Whole periods, rendered in one go: the server also asks for a few frames at a time to top its
-    // buffer up, and each of those would be a render and a wake-up of their own. Leaving them for
-    // the next request keeps the buffer at most a period short of full.
-    const int frames = static_cast<int>(bytes / (2 * sizeof(float))) / period_ * period_;
+    // At least a period, rendered in one go: the server also asks for a few frames at a time to top
+    // its buffer up, and each of those would be a render and a wake-up of their own; they wait for
+    // the next request. What it asks for beyond a period (its output takes sound in blocks of its
+    // own size, so a request is rarely a whole number of periods) is rendered with it: left for
+    // later, that remainder piled up from one request to the next until the buffer ran dry.
+    const int asked = static_cast<int>(bytes / (2 * sizeof(float)));
+    const int frames = asked >= period_ ? asked : 0;
     if (frames <= 0)
         return;
     if (!raised_) {

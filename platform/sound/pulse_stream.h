@@ -37,6 +37,8 @@ public:
     // this much later, plus the output's own latency.
     int buffer_frames() const { return held_frames_; }
     int period_frames() const { return period_; }
+    // Times the server found its buffer empty while playing (a render came too late).
+    int underruns() const { return underruns_.load(std::memory_order_relaxed); }
 
     // From any thread: resumes a corked stream. `resuming` runs first, while nothing renders, and
     // only when the stream was corked.
@@ -63,6 +65,7 @@ private:
     std::vector<float> buffer_;
     int64_t silent_frames_ = 0; // silence handed over since the last sound
     std::atomic<bool> corked_{false};
+    std::atomic<int> underruns_{0};
 };
 
 } // namespace plat
