@@ -512,8 +512,8 @@ void FluidSoundOutput::render_period(float* left, float* right, int frames, std:
         synthesise(end);
         synthesised_frames_ += frames;
         if (chorus_running_ && chorus_when_sent_) {
-            // What the chorus holds dies away within its delay line's length (under 100 ms); a
-            // second without a voice sending to it leaves it holding silence, and it can stop.
+            // What the chorus holds dies away soon after the last voice sending to it has ended;
+            // a second later it holds only silence, and it can stop.
             if (chorus_sent())
                 chorus_until_ = end + sample_rate_;
             else if (end >= chorus_until_)
