@@ -150,7 +150,18 @@ void Window::place_at_first_show()
     };
     const Window* below = window_below(*this);
     switch (placement_) {
-    case Placement::Default: return;
+    case Placement::Default:
+        // What a window manager gives a new window of its own accord: a step down and to the right
+        // of the window it opens over, so that window's title stays in sight (kept on the screen
+        // when it shows), or the middle of the main screen when it opens over none.
+        if (below) {
+            const Rect over = below->frame_bounds();
+            bounds_.left = over.left + kCascadeStep;
+            bounds_.top = over.top + kCascadeStep + (bounds_.top - frame.top);
+        } else {
+            centre_in(screen().available());
+        }
+        break;
     case Placement::MainScreen: centre_in(screen().available()); break;
     case Placement::OverParent: centre_in(below ? below->bounds() : screen().available()); break;
     case Placement::ParentScreen: centre_in(below ? screen_area_holding(below->bounds(), screen()) : screen().available()); break;

@@ -17,6 +17,9 @@ namespace plat {
 
 enum class Frame { Document = 0, MovableModal = 1, Floating = 3, ShadowedBox = 5, Textured = 6 };
 enum class Placement { Default = 0, OverParent = 1, MainScreen = 2, ParentScreen = 3 };
+// How far down and right of the window below a window of the platform's default placement opens:
+// a title bar's height and a little more.
+inline constexpr int kCascadeStep = 32;
 // Which controls have a place in a window's tab order: those that take the focus or a click, or
 // every control the window draws (never a timer or a note player).
 enum class TabOrder { InputControls, DrawnControls };
@@ -25,7 +28,7 @@ struct WindowSpec {
     std::string title;
     Frame frame = Frame::Document;
     Placement placement = Placement::Default;
-    int left = 0, top = 0; // used when placement is Default
+    int left = 0, top = 0; // where the window is until it first shows (then its placement puts it)
     int width = 300, height = 200;
     int min_width = 0, min_height = 0, max_width = 32000, max_height = 32000;
     bool resizable = false;

@@ -370,7 +370,11 @@ TEST_F(PlatformInput, AWindowFirstShownGoesWhereItsPlacementSaysWithItsMenuBarCo
     // are 20 high, so a 200 x 100 window's frame is 200 x 120; the parent's content is at
     // (1300, 300), 400 x 300.
     const Case cases[] = {
-        {"at its layout's place", plat::Placement::Default, false, false, 30, 40},
+        // The platform's own place, as a window manager gives it: a step down and right of the
+        // window below, whose frame starts at (1300, 280).
+        {"a step down and right of the window below", plat::Placement::Default, true, false, 1300 + 32,
+         280 + 32 + 20},
+        {"centred on the main screen when no window is below", plat::Placement::Default, false, false, 400, 330},
         {"centred on the main screen", plat::Placement::MainScreen, false, false, 400, 20 + 290 + 20},
         {"centred over the window below", plat::Placement::OverParent, true, false, 1400, 300 + 90 + 20},
         {"centred over the main screen with no window below", plat::Placement::OverParent, false, false, 400, 330},
@@ -386,9 +390,9 @@ TEST_F(PlatformInput, AWindowFirstShownGoesWhereItsPlacementSaysWithItsMenuBarCo
         s.OtherAvailable = {{1000, 0, 1000, 700}};
         s.MenuBarHeight = 20;
         if (k.parent) {
-            plat::WindowSpec p = form(400, 300);
-            p.left = 1300, p.top = 300;
-            make_window({}, {}, p).Show();
+            auto& parent = make_window({}, {}, form(400, 300));
+            parent.set_position(1300, 300);
+            parent.Show();
         }
         plat::WindowSpec f = form(200, 100);
         f.placement = k.placement;

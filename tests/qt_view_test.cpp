@@ -732,10 +732,11 @@ TEST_F(QtViewTest, AWindowAtTheTopOfTheScreenShowsItsMenuBarOnTheScreen)
     app().menu_bar().menus.push_back(Menu{"FileMenu", "File", {MenuItem{"FileQuit", "Quit", "Q", true}}});
     WindowSpec spec = sample_spec();
     spec.menu_bar_visible = true;
-    spec.left = 0;
-    spec.top = 0;
     auto w = open_window(spec, {});
-    loop().dispatch([&] { w->Show(); });
+    loop().dispatch([&] {
+        w->set_position(0, 0);
+        w->Show();
+    });
     pump_briefly();
     const QWidget* top = view->window_widget(*w);
     ASSERT_NE(top, nullptr);

@@ -3,6 +3,7 @@
 // screen, so its menus can be reached.
 #include "core/info_windows.h"
 #include "core/module1.h"
+#include "editor/userwin.h"
 #include "presets/applet1.h"
 #include "program_fixture.h"
 
@@ -54,8 +55,11 @@ TEST_F(WindowPlacement, AWindowPutAtTheTopOfTheScreenShowsItsMenuBarOnTheScreen)
              plat::loop().run_pending();
          },
          []() -> plat::Window& { return Applet1.get(); }, 6},
-        {"the Setweaver info window at its default place",
-         [](WindowPlacement&) { infowindow->Show(); },
+        {"the Setweaver info window put at 0, 0 by code",
+         [](WindowPlacement&) {
+             infowindow->set_position(0, 0);
+             infowindow->Show();
+         },
          []() -> plat::Window& { return infowindow.get(); }, 0},
         {"the presets window shown again by a reopen at a remembered place of 0, 0",
          [](WindowPlacement&) {
@@ -89,6 +93,63 @@ TEST_F(WindowPlacement, AWindowPutAtTheTopOfTheScreenShowsItsMenuBarOnTheScreen)
         EXPECT_EQ(w.frame_bounds().top, 0) << "the menu bar lies at the top of the screen";
         EXPECT_EQ(w.Top(), 19) << "the content area lies below it";
         EXPECT_EQ(w.Left(), c.left);
+    }
+}
+
+// The Setweaver info window leaves its place to the platform: as a window manager places a new
+// window, it opens a step down and right of the editor whose info button shows it, on the editor's
+// screen, wholly on that screen, never in the screen's corner.
+TEST_F(WindowPlacement, TheSetweaverInfoWindowOpensAStepDownAndRightOfTheEditor)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> before; // what the user did with the editor first
+        int left, top;                // where the info window's content area goes
+    };
+    // The editor is 771 x 523 under a 19-pixel menu bar; the info window 796 x 494.
+    const Case cases[] = {
+        {"the editor where it opened, centred on the screen: its frame at (254, 241)", [] {}, 254 + 32,
+         241 + 32 + 19},
+        {"the editor moved to the screen's bottom right: kept on the screen",
+         [] { userwin->user_moved(1280 - 771, 1024 - 523); }, 1280 - 796, 1024 - 494},
+        {"the editor moved onto a second screen: opened there",
+         [] {
+             plat::screen().OtherAvailable = {{1280, 0, 1920, 1080}};
+             userwin->user_moved(1400, 119);
+         },
+         1400 + 32, 100 + 32 + 19},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        Start();
+        const auto click = [](plat::Control& b) {
+            plat::Window& w = b.window();
+            plat::loop().dispatch([&] { w.pointer_press(b.Left() + 5, b.Top() + 5); });
+            plat::loop().run_pending();
+            plat::loop().dispatch([&] { w.pointer_release(b.Left() + 5, b.Top() + 5); });
+            plat::loop().run_pending();
+        };
+        click(Applet1->BevelButton14()); // make your own chimes
+        ASSERT_TRUE(userwin->Visible());
+        c.before();
+        plat::loop().run_pending();
+        click(*userwin->find("BevelButton2")); // info
+        ASSERT_TRUE(infowindow->Visible());
+        EXPECT_EQ(infowindow->Left(), c.left);
+        EXPECT_EQ(infowindow->Top(), c.top);
+
+        // Hidden with OK and shown again, it comes back where it was.
+        infowindow->PushButton1().click();
+        plat::loop().run_pending();
+        click(*userwin->find("BevelButton2"));
+        EXPECT_EQ(infowindow->Left(), c.left);
+        EXPECT_EQ(infowindow->Top(), c.top);
     }
 }
 
