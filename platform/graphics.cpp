@@ -1,6 +1,7 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -23,6 +24,49 @@ Rect Rect::intersected(const Rect& o) const
     if (r <= l || b <= t)
         return {};
     return {l, t, r - l, b - t};
+}
+
+namespace {
+
+double linear(uint8_t channel)
+{
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(Color c) { return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b); }
+
+Color mix(Color from, Color to, double t)
+{
+    const auto channel = [t](uint8_t a, uint8_t b) { return uint8_t(std::lround(a + (b - a) * t)); };
+    return {channel(from.r, to.r), channel(from.g, to.g), channel(from.b, to.b)};
+}
+
+} // namespace
+
+double contrast_ratio(Color a, Color b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Color disabled_caption(Color caption, Color background)
+{
+    if (contrast_ratio(caption, background) <= kDisabledCaptionContrast) {
+        // The grey of the caption's own lightness.
+        const double l = luminance(caption);
+        const double s = l <= 0.0031308 ? l * 12.92 : 1.055 * std::pow(l, 1 / 2.4) - 0.055;
+        const auto v = uint8_t(std::clamp(std::lround(s * 255), 0L, 255L));
+        return {v, v, v};
+    }
+    // The furthest point toward the background that still keeps the contrast; the search keeps a
+    // point known to keep it, so rounding to whole channels is checked as well.
+    double keeps = 0, loses = 1;
+    for (int i = 0; i < 24; ++i) {
+        const double t = (keeps + loses) / 2;
+        (contrast_ratio(mix(caption, background, t), background) >= kDisabledCaptionContrast ? keeps : loses) = t;
+    }
+    return mix(caption, background, keeps);
 }
 
 namespace {

@@ -16,6 +16,20 @@ struct Color {
 };
 inline Color RGB(int r, int g, int b) { return {uint8_t(r), uint8_t(g), uint8_t(b)}; }
 
+// How far apart two colours read: the ratio of their relative luminances (each plus 0.05), from
+// 1 (the same lightness) to 21 (black on white).
+double contrast_ratio(Color a, Color b);
+
+// The contrast a disabled caption keeps against its background: above the 3:1 that text needs to
+// stay legible, with room for the softened edges of small anti-aliased letters.
+inline constexpr double kDisabledCaptionContrast = 3.5;
+
+// The colour of a disabled control's caption: its enabled colour moved toward the background it
+// is drawn on, just so far that the two stay kDisabledCaptionContrast apart. A caption that does
+// not stand that far from its background to begin with keeps its lightness (and its contrast) and
+// loses its hue.
+Color disabled_caption(Color caption, Color background);
+
 struct Rect {
     int left = 0, top = 0, width = 0, height = 0;
     int right() const { return left + width; }

@@ -167,5 +167,52 @@ TEST_F(PlatformDrawing, AnAreaMarkedAfterOneItCoversRepaintsItsCanvasOnce)
     EXPECT_EQ(paints, 1);
 }
 
+// A disabled caption stays legible (3:1 at the least) and reads plainly dimmer than the enabled
+// caption, whatever it is drawn on.
+TEST(DisabledCaption, StaysLegibleAndReadsDimmerOnEveryGround)
+{
+    struct Case {
+        const char* what;
+        plat::Color caption, ground;
+    };
+    const Case cases[] = {
+        {"black on the Random Play window's lilac", plat::RGB(0, 0, 0), plat::RGB(204, 197, 204)},
+        {"black on a list's white", plat::RGB(0, 0, 0), plat::RGB(255, 255, 255)},
+        {"black on a button's grey face", plat::RGB(0, 0, 0), plat::RGB(228, 228, 230)},
+        {"white on a selected row's blue", plat::RGB(255, 255, 255), plat::RGB(56, 117, 215)},
+        {"pale text on a deep teal panel", plat::RGB(209, 255, 234), plat::RGB(0, 60, 80)},
+        {"red on white", plat::RGB(200, 0, 0), plat::RGB(255, 255, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const plat::Color dimmed = plat::disabled_caption(c.caption, c.ground);
+        const double enabled = plat::contrast_ratio(c.caption, c.ground);
+        const double disabled = plat::contrast_ratio(dimmed, c.ground);
+        EXPECT_GE(disabled, plat::kDisabledCaptionContrast);
+        EXPECT_LT(disabled, plat::kDisabledCaptionContrast + 0.1) << "no further from the ground than it must be";
+        EXPECT_LT(disabled, enabled * 0.8) << "plainly dimmer than the enabled caption";
+    }
+}
+
+TEST(DisabledCaption, ACaptionAlreadyFaintKeepsItsContrastAndLosesItsHue)
+{
+    // Light teal on the presets window's teal: under the contrast a disabled caption keeps.
+    const plat::Color caption = plat::RGB(188, 255, 235), ground = plat::RGB(28, 161, 173);
+    ASSERT_LT(plat::contrast_ratio(caption, ground), plat::kDisabledCaptionContrast);
+    const plat::Color dimmed = plat::disabled_caption(caption, ground);
+    EXPECT_EQ(dimmed.r, dimmed.g);
+    EXPECT_EQ(dimmed.g, dimmed.b);
+    EXPECT_NEAR(plat::contrast_ratio(dimmed, ground), plat::contrast_ratio(caption, ground), 0.05);
+}
+
+TEST(ContrastRatio, RunsFromOneForTheSameColourToTwentyOneForBlackOnWhite)
+{
+    EXPECT_DOUBLE_EQ(plat::contrast_ratio(plat::RGB(0, 0, 0), plat::RGB(255, 255, 255)), 21.0);
+    EXPECT_DOUBLE_EQ(plat::contrast_ratio(plat::RGB(255, 255, 255), plat::RGB(0, 0, 0)), 21.0);
+    EXPECT_DOUBLE_EQ(plat::contrast_ratio(plat::RGB(204, 197, 204), plat::RGB(204, 197, 204)), 1.0);
+    // The faint captions users reported: (190, 190, 190) on (204, 197, 204).
+    EXPECT_NEAR(plat::contrast_ratio(plat::RGB(190, 190, 190), plat::RGB(204, 197, 204)), 1.1, 0.05);
+}
+
 } // namespace
 } // namespace platform_test

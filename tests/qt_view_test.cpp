@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -301,6 +302,21 @@ protected:
 
 QColor pixel(const QImage& img, int x, int y) { return img.pixelColor(x, y); }
 QColor qcolor(Color c) { return QColor(c.r, c.g, c.b); }
+Color model_colour(QColor c) { return RGB(c.red(), c.green(), c.blue()); }
+QColor dimmed(QColor caption, QColor ground) { return qcolor(disabled_caption(model_colour(caption), model_colour(ground))); }
+
+// How strongly a caption stands out: the highest contrast any of its pixels makes with what lies
+// under it, that is, with the same control drawn without its caption.
+double caption_contrast(const QImage& with, const QImage& without)
+{
+    double strongest = 1;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y))
+                strongest = std::max(strongest, contrast_ratio(model_colour(with.pixelColor(x, y)),
+                                                               model_colour(without.pixelColor(x, y))));
+    return strongest;
+}
 
 // ---------------------------------------------------------------- painting
 
@@ -401,7 +417,16 @@ TEST_F(QtViewTest, DisabledControlsLookDisabled)
         const QRect area(control.Left(), control.Top(), control.Width(), control.Height());
         auto qt_widget = c.qt_widget();
         qt_widget->setStyle(&qt::style());
-        qt_widget->setPalette(qt::style().standardPalette());
+        // Its caption apart, which takes the program's own disabled colour (tested below).
+        QPalette palette = qt::style().standardPalette();
+        if (c.control.kind == ControlKind::CheckBox)
+            palette.setColor(QPalette::Disabled, QPalette::WindowText,
+                             dimmed(palette.color(QPalette::Active, QPalette::WindowText), qcolor(background)));
+        if (c.control.kind == ControlKind::PushButton)
+            palette.setColor(QPalette::Disabled, QPalette::ButtonText,
+                             dimmed(palette.color(QPalette::Active, QPalette::ButtonText),
+                                    palette.color(QPalette::Disabled, QPalette::Button)));
+        qt_widget->setPalette(palette);
         qt_widget->setFont(qt::qfont(c.control.font));
         qt_widget->resize(area.size());
         QImage enabled_look;
@@ -419,6 +444,60 @@ TEST_F(QtViewTest, DisabledControlsLookDisabled)
                 EXPECT_NE(ours, enabled_look) << "disabled, it does not look enabled";
         }
         loop().dispatch([&] { w->Close(); });
+    }
+}
+
+// A disabled caption of any kind stays legible, at least 3:1 against what it is drawn on, and reads
+// plainly dimmer than the same caption enabled.
+TEST_F(QtViewTest, DisabledCaptionsStayLegibleAndReadDimmer)
+{
+    const auto with_text = [](ControlSpec r, std::string text) {
+        r.text = std::move(text);
+        return r;
+    };
+    auto box = row(ControlKind::CheckBox, "Control", 10, 10, 120, 20);
+    box.font = {"System", 10};
+    auto label = row(ControlKind::StaticText, "Control", 10, 10, 140, 24);
+    label.font = {"System", 12};
+    auto pale_label = label;
+    pale_label.text_color = RGB(209, 255, 234);
+    auto bevel = row(ControlKind::BevelButton, "Control", 10, 10, 90, 24);
+    bevel.font = {"System", 11};
+    bevel.bevel = 1;
+    auto button = row(ControlKind::PushButton, "Control", 10, 10, 86, 28);
+    auto list = row(ControlKind::ListBox, "Control", 10, 10, 140, 60);
+    list.font = {"System", 12};
+    struct Case {
+        const char* what;
+        ControlSpec control;
+        std::string caption;
+        Color window = background;
+    };
+    const Case cases[] = {
+        {"a check box on the Random Play window's colour", box, "warm winds"},
+        {"a label", label, "Change Speed"},
+        {"a pale label on a deep window", pale_label, "Change Speed", RGB(0, 60, 80)},
+        {"a bevel button", bevel, "info"},
+        {"a push button", button, "OK"},
+        {"a list's rows", list, "long bells\nceleste"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowSpec spec = sample_spec();
+        spec.width = 200;
+        spec.height = 100;
+        spec.back_color = c.window;
+        const auto look = [&](const std::string& caption, bool enabled) {
+            auto w = open_window(spec, {with_text(c.control, caption)});
+            w->find("Control")->set_enabled(enabled);
+            const QImage shot = qt::grab_window(*w).convertToFormat(QImage::Format_RGB32);
+            loop().dispatch([&] { w->Close(); });
+            return shot;
+        };
+        const double enabled = caption_contrast(look(c.caption, true), look("", true));
+        const double disabled = caption_contrast(look(c.caption, false), look("", false));
+        EXPECT_GE(disabled, 3.0) << "legible";
+        EXPECT_LT(disabled, enabled / 2) << "plainly dimmer: enabled " << enabled << ":1";
     }
 }
 

@@ -2,11 +2,13 @@
 // random play, and its settings carried through a quit and a new start by the preferences file.
 #include "presets_fixture.h"
 
+#include "platform/qt/paint.h"
 #include "platform/qt/pictures.h"
 #include "platform/qt/qt_view.h"
 
 #include <QDir>
 #include <QImage>
+#include <QStyle>
 
 #include <algorithm>
 #include <fstream>
@@ -159,6 +161,45 @@ TEST_F(RandomWinTest, Screenshot)
     const QString path = QStringLiteral(AEROLUNE_TEST_OUTPUT "/random_win.png");
     ASSERT_TRUE(plat::qt::save_screenshot(*RandomWin, path));
     EXPECT_EQ(QImage(path).size(), QSize(366, 407));
+}
+
+// Switched off, random play greys its thirteen boxes: each caption still reads, at least 3:1
+// against the window's (204, 197, 204), and reads plainly dimmer than while the boxes take clicks.
+TEST_F(RandomWinTest, DisabledBoxesKeepLegibleCaptions)
+{
+    plat::qt::ensure_app();
+    plat::qt::install_picture_probe();
+    QDir().mkpath(QStringLiteral(AEROLUNE_TEST_OUTPUT));
+    Click(Applet1->RandomButton());
+    Click(RandomWin->RandomOnOff());
+    plat::loop().run_pending();
+    const QImage on = plat::qt::grab_window(*RandomWin).convertToFormat(QImage::Format_RGB32);
+    Click(RandomWin->RandomOnOff());
+    plat::loop().run_pending();
+    ASSERT_FALSE(RandomWin->RndmCheck(0).Enabled());
+    const QImage off = plat::qt::grab_window(*RandomWin).convertToFormat(QImage::Format_RGB32);
+    off.save(QStringLiteral(AEROLUNE_TEST_OUTPUT "/random_win_off.png"));
+
+    const plat::Color window = plat::RGB(204, 197, 204);
+    // The caption lies right of the box's indicator.
+    const int indicator = plat::qt::style().pixelMetric(QStyle::PM_IndicatorWidth) +
+                          plat::qt::style().pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+    const auto strongest = [&](const QImage& shot, const plat::Control& box) {
+        double best = 1;
+        for (int y = box.Top(); y < box.Top() + box.Height(); ++y)
+            for (int x = box.Left() + indicator; x < box.Left() + box.Width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                best = std::max(best, plat::contrast_ratio(plat::RGB(c.red(), c.green(), c.blue()), window));
+            }
+        return best;
+    };
+    for (int i = 0; i <= 12; ++i) {
+        SCOPED_TRACE(RandomWin->RndmCheck(i).Caption());
+        const double enabled = strongest(on, RandomWin->RndmCheck(i));
+        const double disabled = strongest(off, RandomWin->RndmCheck(i));
+        EXPECT_GE(disabled, 3.0) << "legible";
+        EXPECT_LT(disabled, enabled / 2) << "plainly dimmer: enabled " << enabled << ":1";
+    }
 }
 
 TEST_F(RandomWinTest, TheBoxesStoreTheChoiceAndBoxTwelveCountsMyChimeFiles)

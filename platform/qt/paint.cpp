@@ -99,7 +99,37 @@ void draw_text(QPainter& p, const QRect& r, int flags, const QString& text, cons
     p.drawText(r, flags, text);
 }
 
-QColor disabled_text() { return QColor(150, 150, 150); }
+Color model_colour(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+
+// A disabled caption stays legible and reads plainly dimmer: the model's rule, applied to what the
+// caption is drawn on.
+QColor disabled_caption(const QColor& enabled, const QColor& ground)
+{
+    return qcolor(plat::disabled_caption(model_colour(enabled), model_colour(ground)));
+}
+
+// What a control drawn straight on its window (a label, a check box's caption, an arrow) is read
+// against: the window's colour, or the backdrop's mean colour under the control.
+QColor ground_under(const Control& c)
+{
+    const Window& w = c.window();
+    const QColor colour = w.HasBackColor() ? qcolor(w.BackColor()) : palette().window().color();
+    const QImage& backdrop = picture_image(w.Backdrop());
+    const QRect r = QRect(c.Left(), c.Top(), c.Width(), c.Height()).intersected(backdrop.rect());
+    if (r.isEmpty())
+        return colour;
+    double red = 0, green = 0, blue = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor px = backdrop.pixelColor(x, y);
+            const double a = px.alphaF();
+            red += px.red() * a + colour.red() * (1 - a);
+            green += px.green() * a + colour.green() * (1 - a);
+            blue += px.blue() * a + colour.blue() * (1 - a);
+        }
+    const double n = double(r.width()) * r.height();
+    return QColor(int(std::lround(red / n)), int(std::lround(green / n)), int(std::lround(blue / n)));
+}
 
 // ---- controls, each drawn in its own coordinates with (0, 0) at its top left
 
@@ -109,7 +139,8 @@ void draw_static_text(QPainter& p, const StaticText& t, QRect r)
     flags |= t.TextAlign == 1 ? Qt::AlignHCenter : t.TextAlign == 2 ? Qt::AlignRight : Qt::AlignLeft;
     if (t.Multiline)
         flags |= Qt::TextWordWrap;
-    draw_text(p, r, flags, qtext(t.Text()), qfont(t.font), t.Enabled() ? qcolor(t.TextColor) : disabled_text());
+    const QColor colour = qcolor(t.TextColor);
+    draw_text(p, r, flags, qtext(t.Text()), qfont(t.font), t.Enabled() ? colour : disabled_caption(colour, ground_under(t)));
 }
 
 void draw_bevel_button(QPainter& p, const BevelButton& b, QRect r, const Interaction* ix, bool hovered)
@@ -117,17 +148,12 @@ void draw_bevel_button(QPainter& p, const BevelButton& b, QRect r, const Interac
     const bool down = ix && ix->pressed == &b && ix->pressed_inside;
     const bool lit = hovered && b.Enabled() && !down;
     // A rounded, bevelled face: light from the top left, darker when pushed in.
+    const auto [face_top, face_bottom] = down  ? std::pair(QColor(170, 170, 176), QColor(198, 198, 204))
+                                         : lit ? std::pair(QColor(255, 255, 255), QColor(222, 224, 232))
+                                               : std::pair(QColor(248, 248, 248), QColor(208, 208, 212));
     QLinearGradient face(0, 0, 0, r.height());
-    if (down) {
-        face.setColorAt(0, QColor(170, 170, 176));
-        face.setColorAt(1, QColor(198, 198, 204));
-    } else if (lit) {
-        face.setColorAt(0, QColor(255, 255, 255));
-        face.setColorAt(1, QColor(222, 224, 232));
-    } else {
-        face.setColorAt(0, QColor(248, 248, 248));
-        face.setColorAt(1, QColor(208, 208, 212));
-    }
+    face.setColorAt(0, face_top);
+    face.setColorAt(1, face_bottom);
     p.setRenderHint(QPainter::Antialiasing, true);
     QRectF outer = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
@@ -183,7 +209,11 @@ void draw_bevel_button(QPainter& p, const BevelButton& b, QRect r, const Interac
     }
     if (!caption.isEmpty())
         draw_text(p, text_area.translated(shift, shift), text_flags, caption, font,
-                  b.Enabled() ? QColor(0, 0, 0) : disabled_text());
+                  b.Enabled() ? QColor(0, 0, 0)
+                              : disabled_caption(QColor(0, 0, 0),
+                                                 QColor((face_top.red() + face_bottom.red()) / 2,
+                                                        (face_top.green() + face_bottom.green()) / 2,
+                                                        (face_top.blue() + face_bottom.blue()) / 2)));
 }
 
 QStyle::State base_state(bool enabled)
@@ -209,6 +239,9 @@ void draw_push_button(QPainter& p, const PushButton& b, QRect r, const Interacti
     QStyleOptionButton opt;
     opt.rect = r;
     opt.palette = palette_for(b.Enabled());
+    opt.palette.setColor(QPalette::Disabled, QPalette::ButtonText,
+                         disabled_caption(palette().color(QPalette::Active, QPalette::ButtonText),
+                                          palette().color(QPalette::Disabled, QPalette::Button)));
     opt.state = base_state(b);
     const bool down = ix && ix->pressed == &b && ix->pressed_inside;
     opt.state |= down ? QStyle::State_Sunken : QStyle::State_Raised;
@@ -229,6 +262,9 @@ void draw_check_box(QPainter& p, const CheckBox& b, QRect r, const Interaction* 
     QStyleOptionButton opt;
     opt.rect = r;
     opt.palette = palette_for(b.Enabled());
+    if (!b.Enabled())
+        opt.palette.setColor(QPalette::Disabled, QPalette::WindowText,
+                             disabled_caption(palette().color(QPalette::Active, QPalette::WindowText), ground_under(b)));
     opt.state = base_state(b) | (b.Value() ? QStyle::State_On : QStyle::State_Off);
     if (ix && ix->pressed == &b && ix->pressed_inside)
         opt.state |= QStyle::State_Sunken;
@@ -261,9 +297,11 @@ void draw_list_box(QPainter& p, const ListBox& l, QRect r, const Interaction* ix
     for (int row = first, y = lay.rows.top(); row < l.ListCount() && y < lay.rows.bottom() + 1; ++row, y += lay.row_height) {
         QRect line(lay.rows.left(), y, lay.rows.width(), lay.row_height);
         const bool selected = row == l.ListIndex();
+        const QColor ground = !selected ? QColor(Qt::white) : window_active ? QColor(56, 117, 215) : QColor(212, 212, 212);
         if (selected)
-            p.fillRect(line, window_active ? QColor(56, 117, 215) : QColor(212, 212, 212));
-        p.setPen(!l.Enabled() ? disabled_text() : selected && window_active ? QColor(Qt::white) : QColor(Qt::black));
+            p.fillRect(line, ground);
+        const QColor caption = selected && window_active ? QColor(Qt::white) : QColor(Qt::black);
+        p.setPen(l.Enabled() ? caption : disabled_caption(caption, ground));
         const QRect text = line.adjusted(4, 0, -3, 0);
         p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                    QFontMetrics(font).elidedText(qtext(l.List(row)), Qt::ElideRight, text.width()));
@@ -305,7 +343,7 @@ void draw_popup_arrow(QPainter& p, const PopupArrow& a, QRect r)
         tri << o + QPointF(2.5, 1) << o + QPointF(8, 5) << o + QPointF(2.5, 9);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(Qt::NoPen);
-    p.setBrush(a.Enabled() ? QColor(0, 0, 0) : disabled_text());
+    p.setBrush(a.Enabled() ? QColor(0, 0, 0) : disabled_caption(QColor(0, 0, 0), ground_under(a)));
     p.drawPolygon(tri);
     p.setRenderHint(QPainter::Antialiasing, false);
 }
