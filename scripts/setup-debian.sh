@@ -2,7 +2,8 @@
 # Installs what building, running and testing Aerolune needs on Debian, if it is missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libfluidsynth-dev libpulse-dev
-          fluid-soundfont-gm libgtest-dev libbenchmark-dev fonts-dejavu-core)
+          fluid-soundfont-gm libgtest-dev libbenchmark-dev fonts-dejavu-core
+          desktop-file-utils shared-mime-info)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

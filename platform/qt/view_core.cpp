@@ -58,6 +58,10 @@ QIcon chime_icon()
     return QIcon(pm);
 }
 
+// The program's own icon from the desktop's icon theme, where the install put it; the small drawn
+// one when the program runs uninstalled.
+QIcon program_icon() { return QIcon::fromTheme(QStringLiteral("aerolune"), chime_icon()); }
+
 // Signals reach the GUI thread through a socket pair: a handler may only write a byte.
 int signal_fds[2] = {-1, -1};
 
@@ -77,7 +81,7 @@ ViewCore::ViewCore(ViewPort& port) : port_(port)
     install_picture_probe();
     QGuiApplication::setQuitOnLastWindowClosed(false);
     if (QGuiApplication::windowIcon().isNull())
-        QGuiApplication::setWindowIcon(chime_icon());
+        QGuiApplication::setWindowIcon(program_icon());
 
     clock_.start();
     base_ = loop().now();
@@ -111,7 +115,7 @@ ViewCore::ViewCore(ViewPort& port) : port_(port)
     qApp->installEventFilter(this);
 
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        tray_ = new QSystemTrayIcon(chime_icon(), this);
+        tray_ = new QSystemTrayIcon(program_icon(), this);
         tray_->setToolTip(QStringLiteral("Aerolune"));
         tray_menu_ = new QMenu();
         tray_->setContextMenu(tray_menu_);

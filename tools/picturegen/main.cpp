@@ -2,8 +2,9 @@
 // program loads it by. All artwork is drawn here from shapes and gradients, so the
 // pictures can be remade, resized or restyled by editing this file and running it again.
 //
-// Usage: picturegen <output-folder>   (text needs fonts, so run with QT_QPA_PLATFORM=offscreen
-// on a machine without a display)
+// Usage: picturegen <pictures-folder> [<icons-folder>]   (text needs fonts, so run with
+// QT_QPA_PLATFORM=offscreen on a machine without a display). With an icons folder it also draws
+// the application's icon there, as the desktop's icon theme lays it out.
 
 #include "editor/setweaver_regions.h"
 
@@ -19,6 +20,7 @@
 #include <QPolygonF>
 #include <QRadialGradient>
 #include <QString>
+#include <QSvgGenerator>
 
 #include <algorithm>
 #include <array>
@@ -1346,6 +1348,93 @@ void makeScaleTones()
     saveJpeg(image, "ScaleTones.jpg");
 }
 
+// ---------------------------------------------------------------------------------------
+// The application's icon, for menus, docks and file managers: a chime on the presets
+// window's sky under the moon, in a rounded tile. Drawn on a 256 grid from shapes and
+// gradients only, so the same drawing makes every size and the scalable picture.
+
+void paintAppIcon(QPainter& p, bool small)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    // Small sizes fill more of their square and keep three stout tubes, so the chime still reads.
+    const QRectF tile = small ? QRectF(6, 6, 244, 244) : QRectF(14, 14, 228, 228);
+    const qreal round = tile.width() * 0.2;
+    QLinearGradient sky(0, tile.top(), 0, tile.bottom());
+    sky.setColorAt(0.0, QColor(126, 208, 214));
+    sky.setColorAt(0.35, QColor(74, 186, 196));
+    sky.setColorAt(0.7, kPresetsColour);
+    sky.setColorAt(1.0, QColor(14, 116, 132));
+    p.setPen(QPen(QColor(10, 92, 108), small ? 8 : 3));
+    p.setBrush(sky);
+    p.drawRoundedRect(tile, round, round);
+    // a breath of light behind the chime
+    QRadialGradient light(QPointF(128, 108), 120);
+    light.setColorAt(0, QColor(255, 250, 228, 110));
+    light.setColorAt(1, QColor(255, 250, 228, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(light);
+    p.drawRoundedRect(tile, round, round);
+
+    if (!small) {
+        // the moon, upper right, clear of the chime's bar
+        const QPointF centre(204, 64);
+        const qreal radius = 20;
+        QPainterPath disc;
+        disc.addEllipse(centre, radius, radius);
+        QPainterPath bite;
+        bite.addEllipse(centre + QPointF(radius * 0.48, -radius * 0.22), radius * 0.92, radius * 0.92);
+        QRadialGradient moon(centre - QPointF(radius * 0.5, 0), radius * 1.4);
+        moon.setColorAt(0, QColor(255, 252, 236));
+        moon.setColorAt(1, QColor(246, 226, 176));
+        p.fillPath(disc.subtracted(bite), moon);
+        // a wisp of wind across the lower sky
+        QPainterPath wind;
+        wind.moveTo(34, 206);
+        wind.cubicTo(84, 186, 150, 222, 222, 196);
+        p.setPen(QPen(QColor(255, 255, 255, 110), 4, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(wind);
+    }
+
+    const QRectF chime = small ? QRectF(40, 16, 176, 232) : QRectF(46, 28, 134, 208);
+    ChimeGeometry g = chimeGeometry(chime, small ? 3 : 5);
+    if (small) {
+        g.line = 5; // the strings would vanish at a few pixels
+        for (QRectF& t : g.tubes) // and tubes a pixel wide read as lines
+            t.adjust(-12, 0, 12, 0);
+    }
+    paintChime(p, g, litLook());
+    p.restore();
+}
+
+void makeAppIcon(const QString& folder)
+{
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString dir = QStringLiteral("%1/hicolor/%2x%2/apps").arg(folder).arg(size);
+        QDir().mkpath(dir);
+        QImage image = canvas(QSize(size, size));
+        {
+            QPainter p(&image);
+            p.scale(size / 256.0, size / 256.0);
+            paintAppIcon(p, size <= 24);
+        }
+        const QString path = dir + QStringLiteral("/aerolune.png");
+        if (!image.save(path, "PNG"))
+            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+    }
+    const QString dir = folder + QStringLiteral("/hicolor/scalable/apps");
+    QDir().mkpath(dir);
+    QSvgGenerator svg;
+    svg.setFileName(dir + QStringLiteral("/aerolune.svg"));
+    svg.setSize(QSize(256, 256));
+    svg.setViewBox(QRect(0, 0, 256, 256));
+    svg.setTitle(QStringLiteral("Aerolune"));
+    svg.setDescription(QStringLiteral("A wind chime on an evening sky under the moon"));
+    QPainter p(&svg);
+    paintAppIcon(p, false);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1354,7 +1443,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: picturegen <output-folder>\n");
+        std::fprintf(stderr, "usage: picturegen <pictures-folder> [<icons-folder>]\n");
         return 2;
     }
     g_outputFolder = QString::fromLocal8Bit(argv[1]);
@@ -1365,5 +1454,7 @@ int main(int argc, char** argv)
     makeEditorPictures();
     makeModeDiagrams();
     makeScaleTones();
+    if (argc > 2)
+        makeAppIcon(QString::fromLocal8Bit(argv[2]));
     return 0;
 }
