@@ -82,6 +82,8 @@ ViewCore::ViewCore(ViewPort& port) : port_(port)
     QGuiApplication::setQuitOnLastWindowClosed(false);
     if (QGuiApplication::windowIcon().isNull())
         QGuiApplication::setWindowIcon(program_icon());
+    // Docks and task bars find the launcher (its name and icon) of our windows by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("aerolune"));
 
     clock_.start();
     base_ = loop().now();
