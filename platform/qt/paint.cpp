@@ -108,6 +108,11 @@ QColor disabled_caption(const QColor& enabled, const QColor& ground)
     return qcolor(plat::disabled_caption(model_colour(enabled), model_colour(ground)));
 }
 
+QColor midway(const QColor& a, const QColor& b)
+{
+    return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+}
+
 // What a control drawn straight on its window (a label, a check box's caption, an arrow) is read
 // against: the window's colour, or the backdrop's mean colour under the control.
 QColor ground_under(const Control& c)
@@ -209,11 +214,7 @@ void draw_bevel_button(QPainter& p, const BevelButton& b, QRect r, const Interac
     }
     if (!caption.isEmpty())
         draw_text(p, text_area.translated(shift, shift), text_flags, caption, font,
-                  b.Enabled() ? QColor(0, 0, 0)
-                              : disabled_caption(QColor(0, 0, 0),
-                                                 QColor((face_top.red() + face_bottom.red()) / 2,
-                                                        (face_top.green() + face_bottom.green()) / 2,
-                                                        (face_top.blue() + face_bottom.blue()) / 2)));
+                  b.Enabled() ? QColor(0, 0, 0) : disabled_caption(QColor(0, 0, 0), midway(face_top, face_bottom)));
 }
 
 QStyle::State base_state(bool enabled)
@@ -239,9 +240,10 @@ void draw_push_button(QPainter& p, const PushButton& b, QRect r, const Interacti
     QStyleOptionButton opt;
     opt.rect = r;
     opt.palette = palette_for(b.Enabled());
-    opt.palette.setColor(QPalette::Disabled, QPalette::ButtonText,
-                         disabled_caption(palette().color(QPalette::Active, QPalette::ButtonText),
-                                          palette().color(QPalette::Disabled, QPalette::Button)));
+    if (!b.Enabled())
+        opt.palette.setColor(QPalette::Disabled, QPalette::ButtonText,
+                             disabled_caption(palette().color(QPalette::Active, QPalette::ButtonText),
+                                              palette().color(QPalette::Disabled, QPalette::Button)));
     opt.state = base_state(b);
     const bool down = ix && ix->pressed == &b && ix->pressed_inside;
     opt.state |= down ? QStyle::State_Sunken : QStyle::State_Raised;
