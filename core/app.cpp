@@ -1,5 +1,6 @@
 #include "core/app.h"
 
+#include "core/chime_set_file.h"
 #include "core/file_types.h"
 #include "core/info_windows.h"
 #include "core/module1.h"
@@ -11,6 +12,9 @@
 #include "playback/startup_window.h"
 #include "presets/applet1.h"
 #include "presets/random_win.h"
+
+#include <filesystem>
+#include <string_view>
 
 void BuildMenuBar(plat::MenuBar& bar);
 
@@ -31,9 +35,39 @@ App::App()
 
 App& TheApp() { return static_cast<App&>(plat::app()); }
 
+namespace {
+
+// A save cut short (the program killed mid-write) leaves its hidden temporary file beside the file
+// it was saving; earlier versions left it unhidden, where random play took it for a chime-set file.
+// Those of the folders the program itself keeps files in are cleared at each start. Anywhere else
+// the next save of the same file clears them.
+void ClearInterruptedSaves()
+{
+    namespace fs = std::filesystem;
+    const auto preferences_name = [](std::string_view n) { return n == kPreferencesFileName; };
+    const fs::path preferences = plat::folders::preferences().Child(kPreferencesFileName).path();
+    plat::clear_interrupted_writes(preferences.parent_path(), preferences_name);
+    // A linked preferences file is written beside the file it leads to.
+    if (const auto target = plat::final_target(preferences); target && target->parent_path() != preferences.parent_path())
+        plat::clear_interrupted_writes(target->parent_path(), [&](std::string_view n) { return n == target->filename().string(); });
+
+    // Any name random play would count.
+    const auto listed = [](std::string_view n) { return !n.empty() && n[0] != '.'; };
+    const plat::FolderItem beside = plat::folders::get(kMyChimeFilesName);
+    if (beside.Directory())
+        plat::clear_interrupted_writes(beside.path(), listed);
+    const plat::FolderItem dialogs = ChimeSetFolder();
+    std::error_code ec;
+    if (dialogs.valid() && !(beside.Directory() && fs::equivalent(dialogs.path(), beside.path(), ec)))
+        plat::clear_interrupted_writes(dialogs.path(), listed);
+}
+
+} // namespace
+
 void _Startup()
 {
     FileTypes._Initialize();
+    ClearInterruptedSaves();
     // _NewAppInstance: the application object with its menu bar.
     plat::set_app(std::make_unique<App>());
     // _ApplicationAddMenuHandlers
@@ -84,7 +118,8 @@ void App::RunNoteNameArray()
         return;
     // A note-name file that cannot be read leaves the names as they were: the chime list loses its
     // labels, but the program still starts.
-    auto in = plat::BinaryStream::Open(f);
+    // No more of it than the names can take, so a huge file costs neither memory nor time.
+    auto in = plat::BinaryStream::Open(f, kNoteNamesMostBytes);
     if (!in)
         return;
     const std::vector<uint8_t> bytes = in->ReadRest();

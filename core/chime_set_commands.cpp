@@ -89,10 +89,19 @@ void SaveChimeSetAs()
         plat::MsgBox(ChimeSetNotSavedMessage(name));
         return;
     }
+    const int32_t chimes_before = Module1.addchime;
     StoreSavedChimeSet(saved);
     Applet1->chimename().set_text(name);
     Module1.chimenamestore = name;
     userwin->chimename().set_text(name);
+    // A full set of 36, which only a file brings, is saved as 35: the chime left out is no longer
+    // in the set, so the editor no longer shows its row or its key either.
+    if (Module1.addchime < chimes_before) {
+        userwin->RebuildChimeList();
+        userwin->ClearKeyboard();
+        userwin->ChimeSetWhiteKeys();
+        userwin->ChimeSetBlackKeys();
+    }
 }
 
 ChimeSetOpen OpenChimeSetFromDialog()

@@ -76,9 +76,9 @@ std::optional<ChimeSetRead> DecodeChimeSetRecord(const uint8_t* bytes, std::size
         if (size < (marker == kPlainMarker ? kPlainBytesRead : kFractionalBytesRead))
             return std::nullopt;
         set.slots = kChimeSetSlots;
-        // No more chimes than a save keeps, so that opening a saved file gives the set that was
-        // opened before; a count beyond the slots would also reach past the set's arrays.
-        set.addchime = std::min<int32_t>(bytes[kCountAt], kMostChimes);
+        // The count as stored, a full set of 36 included (only a save lowers it, to 35); a larger
+        // count would reach past the set's arrays, so it is held to the slots there are.
+        set.addchime = std::min<int32_t>(bytes[kCountAt], kChimeSetSlots);
         for (int i = 0; i < kChimeSetSlots; ++i) {
             set.charr[i] = bytes[kPitchesAt + i];
             set.ptch[i] = bytes[kInstrumentsAt + i];

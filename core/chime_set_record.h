@@ -46,9 +46,10 @@ struct ChimeSetRead : ChimeSet {
     int slots = 0;
 };
 // Decodes a file's bytes by the rule of its first byte. Nothing when the bytes are too few for the
-// layout they name. The count never exceeds the slots the layout holds, nor the 35 a save keeps,
-// and the set decoded is one the writer writes back as it is: opening a saved file gives the same
-// set again, however damaged the file first opened was.
+// layout they name. The count is taken as stored, up to the slots the layout holds (a full set of
+// 36 too), and the set decoded is one the writer writes back as it is: opening a saved file gives
+// the same set again, however damaged the file first opened was, but for a full set's 36th chime,
+// which a save leaves out.
 std::optional<ChimeSetRead> DecodeChimeSetRecord(const uint8_t* data, std::size_t size);
 inline std::optional<ChimeSetRead> DecodeChimeSetRecord(const std::vector<uint8_t>& bytes)
 {

@@ -17,13 +17,15 @@
 namespace {
 
 
-// Keeps a damaged file for whoever wants to look at it, out of the program's way.
+// Keeps a damaged file for whoever wants to look at it, out of the program's way. A linked file is
+// set aside where it lies and the link stays, so that the next quit writes the file it leads to.
 void SetAside(const plat::FolderItem& f)
 {
     std::error_code ec;
-    auto aside = f.path();
+    const auto file = plat::final_target(f.path()).value_or(f.path());
+    auto aside = file;
     aside += ".damaged";
-    std::filesystem::rename(f.path(), aside, ec);
+    std::filesystem::rename(file, aside, ec);
     std::fprintf(stderr, "aerolune: the preferences file was damaged; it was kept as %s\n", aside.c_str());
 }
 
@@ -137,7 +139,9 @@ void App::GetPresetChime()
 {
     try {
         plat::FolderItem f = plat::folders::preferences().Child(kPreferencesFileName);
-        auto stream = f.regular_file() ? plat::BinaryStream::Open(f) : nullptr;
+        // One byte more than the largest file the writer writes: enough to tell a longer file,
+        // which is damaged, without reading a huge one whole.
+        auto stream = f.regular_file() ? plat::BinaryStream::Open(f, kPreferencesLargestFile + 1) : nullptr;
         PreferencesRead read;
         if (stream) {
             const std::vector<uint8_t> bytes = stream->ReadRest();

@@ -17,6 +17,14 @@
 
 // The chime arrays hold 36 chimes: no file may name more.
 inline constexpr int kPreferencesMostChimes = kLastChimeSlot + 1;
+// The set name is a file's name (or a preset's caption), and a file name holds at most 255 bytes:
+// in any encoding that is at most 255 characters, one word each. Bounding the characters rather
+// than the bytes of their UTF-8 keeps every name a file can have, a Latin-1 one as well.
+inline constexpr int kPreferencesLongestName = 255;
+// The largest file the writer writes: 26 words, 3 per chime, 1 per character of the name. Nothing
+// beyond it is read; a longer file is damaged.
+inline constexpr std::size_t kPreferencesLargestFile =
+    4 * std::size_t(26 + 3 * kPreferencesMostChimes + kPreferencesLongestName);
 
 // The settings a preferences file carries, as the program takes them back.
 struct Preferences {
@@ -43,7 +51,8 @@ struct Preferences {
 
 // What the bytes are. A file too short to hold its counts is one a first run created and never
 // filled (a run that was killed before it quit): it holds no settings. A count the chime arrays
-// cannot hold, or a name longer than the file, means the file is damaged.
+// cannot hold, a name longer than a file name or than the file, or more bytes than the largest file
+// the writer writes, means the file is damaged.
 enum class PreferencesState { Usable, Unfilled, Damaged };
 
 struct PreferencesRead {
@@ -60,5 +69,7 @@ inline PreferencesRead DecodePreferences(const std::vector<uint8_t>& bytes)
 }
 
 // The bytes of a file that gives `p` back. The fall-backs for the window form, the volume and the
-// wind are the caller's to apply first (the writer applies them to the program's own state).
+// wind are the caller's to apply first (the writer applies them to the program's own state). A name
+// of more than 255 characters, which no file name has, is cut to its first 255, so that what is
+// written is never a file the reader calls damaged.
 std::vector<uint8_t> EncodePreferences(const Preferences& p);

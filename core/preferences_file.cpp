@@ -11,6 +11,7 @@ namespace {
 class Words {
 public:
     Words(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    std::size_t bytes() const { return size_; }
     std::size_t whole_words() const { return size_ / 4; }
     void seek(std::size_t word) { pos_ = word * 4; }
     int32_t next()
@@ -29,13 +30,16 @@ private:
 
 PreferencesState Inspect(Words& w)
 {
+    // Past the largest file the writer writes there is nothing a reader could want: junk, or a
+    // name longer than any file name.
+    if (w.bytes() > kPreferencesLargestFile)
+        return PreferencesState::Damaged;
     const long words = long(w.whole_words());
     if (words < 1)
         return PreferencesState::Unfilled;
     w.seek(0);
     const int32_t count = w.next();
-    // A count the arrays cannot hold would overrun them, and a name longer than the file would
-    // stall start-up on a huge name.
+    // A count the arrays cannot hold would overrun them.
     if (count < 0 || count > kPreferencesMostChimes)
         return PreferencesState::Damaged;
     const long name_length_at = 1 + 3 * long(count);
@@ -43,7 +47,7 @@ PreferencesState Inspect(Words& w)
         return PreferencesState::Unfilled;
     w.seek(std::size_t(name_length_at));
     const int32_t name_length = w.next();
-    if (name_length < 0 || name_length > words)
+    if (name_length < 0 || name_length > kPreferencesLongestName || name_length > words)
         return PreferencesState::Damaged;
     return PreferencesState::Usable;
 }
@@ -116,7 +120,9 @@ std::vector<uint8_t> EncodePreferences(const Preferences& p)
     for (int32_t instrument : p.ptch)
         Put(out, instrument);
 
-    const std::u32string name = plat::utf8_code_points(p.name);
+    std::u32string name = plat::utf8_code_points(p.name);
+    if (name.size() > std::size_t(kPreferencesLongestName))
+        name.resize(std::size_t(kPreferencesLongestName));
     Put(out, int32_t(name.size()));
     for (char32_t c : name)
         Put(out, int32_t(c));

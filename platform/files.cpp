@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
+#include <string_view>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -151,48 +153,113 @@ std::optional<std::vector<uint8_t>> read_regular(const fs::path& p, std::size_t 
     return data;
 }
 
-// The writer's process id in a temporary file name of the target's, "<name>.part-<pid>-<n>"; 0 for
-// any other name.
-pid_t temporary_file_writer(const std::string& name, const std::string& target_name)
+constexpr char kTemporaryTag[] = ".aerolune-part-";
+
+bool all_digits(std::string_view s)
 {
-    const std::string prefix = target_name + ".part-";
-    if (name.compare(0, prefix.size(), prefix) != 0)
-        return 0;
-    const std::string rest = name.substr(prefix.size());
-    const auto dash = rest.find('-');
-    auto digits = [](const std::string& s) {
-        return !s.empty() && s.size() <= 9 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
-    };
-    if (dash == std::string::npos || !digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)))
-        return 0;
-    return pid_t(std::stol(rest.substr(0, dash)));
+    return !s.empty() && s.size() <= 9 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
-// Clears the temporary files of the target left by writers that are gone: killed between creating
-// the file and renaming it. One of ours is never being written while we write another (writes run
-// one at a time); another process's is kept while that process lives.
-void clear_stale_temporary_files(const fs::path& target, const fs::path& ours)
+// "<pid>-<n>" at the end of a temporary file's name: its writer's process id; 0 for anything else.
+pid_t writer_of(std::string_view pid_and_counter)
+{
+    const auto dash = pid_and_counter.find('-');
+    if (dash == std::string_view::npos || !all_digits(pid_and_counter.substr(0, dash)) ||
+        !all_digits(pid_and_counter.substr(dash + 1)))
+        return 0;
+    return pid_t(std::stol(std::string(pid_and_counter.substr(0, dash))));
+}
+
+// The writer of one of our temporary files, ".<name>.aerolune-part-<pid>-<n>"; 0 for any other name.
+pid_t temporary_file_writer(std::string_view name)
+{
+    const auto tag = name.rfind(kTemporaryTag);
+    if (name.empty() || name[0] != '.' || tag == std::string_view::npos || tag == 0)
+        return 0;
+    return writer_of(name.substr(tag + sizeof kTemporaryTag - 1));
+}
+
+// The writer of a temporary file as earlier versions named them, "<name>.part-<pid>-<n>", when
+// `earlier_target` takes its <name>; 0 for any other name.
+pid_t earlier_temporary_file_writer(std::string_view name, const std::function<bool(std::string_view)>& earlier_target)
+{
+    const auto part = name.rfind(".part-");
+    if (part == std::string_view::npos || part == 0 || !earlier_target(name.substr(0, part)))
+        return 0;
+    return writer_of(name.substr(part + 6));
+}
+
+// A temporary file's writer is gone when no process has its id. Ours is never writing one while
+// this runs (writes run one at a time, and this runs only beside one); any other process that
+// lives, or that we may not signal (another user's), may be another copy writing it right now.
+bool writer_gone(pid_t writer)
+{
+    return writer == ::getpid() || (::kill(writer, 0) != 0 && errno == ESRCH);
+}
+
+void clear_interrupted_writes_except(const fs::path& folder, const std::function<bool(std::string_view)>& earlier_target,
+                                     const fs::path& except)
 {
     std::error_code ec;
-    const std::string target_name = target.filename().string();
-    const pid_t self = ::getpid();
-    for (fs::directory_iterator it(target.parent_path().empty() ? fs::path(".") : target.parent_path(), ec), end;
-         !ec && it != end; it.increment(ec)) {
-        const pid_t writer = temporary_file_writer(it->path().filename().string(), target_name);
-        if (writer <= 0 || it->path().filename() == ours.filename())
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name == except.filename().string())
             continue;
-        const bool gone = writer == self || (::kill(writer, 0) != 0 && errno == ESRCH);
+        pid_t writer = temporary_file_writer(name);
+        if (writer == 0)
+            writer = earlier_temporary_file_writer(name, earlier_target);
         std::error_code ignored;
-        if (gone && fs::is_regular_file(it->symlink_status(ignored)))
+        if (writer > 0 && writer_gone(writer) && fs::is_regular_file(it->symlink_status(ignored)))
             fs::remove(it->path(), ignored);
     }
 }
+
+// The temporary file of a write of `target`: hidden, so that no listing takes it for a file of the
+// folder, and beside the target, so that renaming it over the target is one step on one file
+// system. A name too long to fit is cut: the temporary name needs only to be unique.
+fs::path temporary_file_for(const fs::path& target, unsigned counter)
+{
+    const std::string tail = kTemporaryTag + std::to_string(::getpid()) + "-" + std::to_string(counter);
+    std::string name = target.filename().string();
+    constexpr std::size_t kLongestFileName = 255;
+    if (1 + name.size() + tail.size() > kLongestFileName)
+        name.resize(kLongestFileName - 1 - tail.size());
+    return target.parent_path() / ("." + name + tail);
+}
 } // namespace
 
-bool write_file_atomically(const fs::path& target, const std::vector<uint8_t>& bytes)
+std::optional<fs::path> final_target(const fs::path& path)
 {
+    fs::path at = path;
+    // The kernel's own bound on a chain of links; a longer chain is a loop.
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code ec;
+        const fs::file_status st = fs::symlink_status(at, ec);
+        if (!fs::is_symlink(st))
+            return at;
+        const fs::path to = fs::read_symlink(at, ec);
+        if (ec)
+            return std::nullopt;
+        at = to.is_absolute() ? to : at.parent_path() / to;
+    }
+    return std::nullopt;
+}
+
+void clear_interrupted_writes(const fs::path& folder, const std::function<bool(std::string_view)>& earlier_target)
+{
+    clear_interrupted_writes_except(folder, earlier_target, {});
+}
+
+bool write_file_atomically(const fs::path& path, const std::vector<uint8_t>& bytes)
+{
+    // A link is kept: the file written is the one it leads to (a settings file kept in another
+    // folder and linked to from here goes on being that file). A link to nothing creates the file
+    // it names.
+    const std::optional<fs::path> target = final_target(path);
+    if (!target)
+        return false;
     std::error_code ec;
-    if (fs::is_directory(target, ec))
+    if (fs::is_directory(*target, ec))
         return false;
     // A fresh temporary file beside the target (never an existing file or link), filled, flushed
     // to disk and then renamed over the target in one step.
@@ -200,15 +267,15 @@ bool write_file_atomically(const fs::path& target, const std::vector<uint8_t>& b
     fs::path tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tmp = target;
-        tmp += ".part-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        tmp = temporary_file_for(*target, counter++);
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST)
             return false;
     }
     if (fd < 0)
         return false;
-    clear_stale_temporary_files(target, tmp);
+    const std::string target_name = target->filename().string();
+    clear_interrupted_writes_except(target->parent_path(), [&](std::string_view n) { return n == target_name; }, tmp);
     bool ok = true;
     for (std::size_t done = 0; ok && done < bytes.size();) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -221,7 +288,7 @@ bool write_file_atomically(const fs::path& target, const std::vector<uint8_t>& b
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok) {
-        fs::rename(tmp, target, ec);
+        fs::rename(tmp, *target, ec);
         ok = !ec;
     }
     if (!ok)

@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plat {
@@ -109,9 +111,23 @@ private:
     std::size_t pos_ = 0;
 };
 
-// Writes a whole file at once: a temporary file beside the target ("<name>.part-<pid>-<n>"),
-// renamed over the target. A writer killed before its rename leaves its temporary file behind; each
-// write clears those of its own target whose writer is gone. True on success.
-bool write_file_atomically(const std::filesystem::path& target, const std::vector<uint8_t>& bytes);
+// Writes a whole file at once: a hidden temporary file beside the target
+// (".<name>.aerolune-part-<pid>-<n>"), renamed over the target. Where the path is a symbolic link
+// the link stays and the file it leads to is written (a link to nothing creates that file); a loop
+// of links is not written. A writer killed before its rename leaves its temporary file behind; each
+// write clears those of its folder whose writer is gone. True on success.
+bool write_file_atomically(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+
+// The file a path names once every symbolic link on the way is followed (a relative link from the
+// link's own folder): the path itself when it is no link, the path a link to nothing points at.
+// Nothing for a loop of links.
+std::optional<std::filesystem::path> final_target(const std::filesystem::path& path);
+
+// Removes from a folder the temporary files of writes that were cut short, whose writer is no
+// longer running: ours, and those earlier versions named "<name>.part-<pid>-<n>" where
+// `earlier_target` takes <name>. A writer that still runs may be another copy of the program writing
+// right now: its files stay. Nothing else in the folder is touched.
+void clear_interrupted_writes(const std::filesystem::path& folder,
+                              const std::function<bool(std::string_view)>& earlier_target);
 
 } // namespace plat

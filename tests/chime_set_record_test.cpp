@@ -252,9 +252,9 @@ INSTANTIATE_TEST_SUITE_P(
                  true, 4, {15488, 15363, 15613, 15444}, {12, 12, 12, 12}},
         ReadCase{"fractional record one byte short", Truncated(Record(98, 1, {60}, {12}, {50}), 109), false, 0, {}, {}},
         ReadCase{"record with trailing bytes", WithTail(Record(99, 1, {72}, {13}), 50), true, 1, {72}, {13}},
-        ReadCase{"count at the 36 slots", Record(99, 36, {60}, {12}), true, 35, {60}, {12}},
-        ReadCase{"count beyond the slots", Record(99, 40, {60}, {12}), true, 35, {60}, {12}},
-        ReadCase{"largest count byte", Record(98, 255, {60}, {12}), true, 35, {60}, {12}},
+        ReadCase{"count of a full set of 36", Record(99, 36, {60}, {12}), true, 36, {60}, {12}},
+        ReadCase{"count beyond the slots", Record(99, 40, {60}, {12}), true, 36, {60}, {12}},
+        ReadCase{"largest count byte", Record(98, 255, {60}, {12}), true, 36, {60}, {12}},
         ReadCase{"legacy record", LegacyRecord(12, {50, 52, 200}, {9, 10, 11}), true, 12, {50, 52, 1, 0}, {9, 10, 11, 0}},
         ReadCase{"legacy record with a count beyond its 14 slots", LegacyRecord(20, {50}, {9}), true, 14, {50}, {9}},
         ReadCase{"legacy record one byte short", Truncated(LegacyRecord(1, {50}, {9}), 28), false, 0, {}, {}},
@@ -351,7 +351,8 @@ TEST_F(ChimeSetRecordTest, FractionalPitchSurvivesRepeatedSaveAndOpenUnchanged)
 }
 
 // Whatever a file holds, the set it opens to is one Save As writes back as it is: opening the
-// saved file gives the same set again, every slot included.
+// saved file gives the same set again, every slot included. (A full set of 36 is the one exception:
+// a save keeps 35 of it; see below.)
 TEST_F(ChimeSetRecordTest, AnyRecordOpensToASetThatSaveAsKeeps)
 {
     struct Case {
@@ -369,7 +370,7 @@ TEST_F(ChimeSetRecordTest, AnyRecordOpensToASetThatSaveAsKeeps)
         {"a fraction above a whole pitch above the notes", Record(98, 1, {200}, {12}, {50}), 1, {200 * 256 + 128}},
         {"a sliver above note 0", Record(98, 1, {0}, {12}, {10}), 1, {0}},
         {"slots beyond the count as stored", Record(98, 1, {60, 60, 200}, {12, 12, 12}, {0, 50, 50}), 1, {60, 60, 200}},
-        {"a count beyond the 35 a save keeps", Record(99, 36, {60, 62}, {12, 12}), 35, {60, 62}},
+        {"the most chimes a save keeps", Record(99, 35, {60, 62}, {12, 12}), 35, {60, 62}},
         {"a legacy pitch byte above the notes", LegacyRecord(2, {200, 60}, {9, 9}), 2, {1, 60}},
         {"ordinary tuned set", Record(98, 3, {60, 64, 67}, {12, 12, 9}, {50, 0, 33}), 3, {15488, 64, 17236}},
     };
@@ -397,6 +398,34 @@ TEST_F(ChimeSetRecordTest, AnyRecordOpensToASetThatSaveAsKeeps)
         for (int i = 0; i < 36; ++i)
             EXPECT_EQ(Module1.ptch(i), instruments[i]) << "slot " << i;
     }
+}
+
+// A full set of 36, which only a file brings (the editor adds at most 35), opens whole; saving it
+// keeps 35, and the saved file opens to those 35 as they were.
+TEST_F(ChimeSetRecordTest, AFullSetOfThirtySixOpensWholeAndASaveKeepsItsFirstThirtyFive)
+{
+    Bytes full(110, 0);
+    full[0] = 98;
+    full[1] = 36;
+    for (int i = 0; i < 36; ++i) {
+        full[std::size_t(2 + i)] = uint8_t(40 + i);
+        full[std::size_t(38 + i)] = 12;
+        full[std::size_t(74 + i)] = i == 35 ? 50 : 0;
+    }
+    ASSERT_TRUE(LoadChimeSetFile(WriteFixture("full.alf", full)));
+    ASSERT_EQ(Module1.addchime, 36);
+    EXPECT_EQ(Module1.charr(34), 74);
+    EXPECT_EQ(Module1.charr(35), 75 * 256 + 128) << "the 36th chime is a chime of the set, fraction and all";
+    const std::vector<int32_t> opened = Pitches(35);
+
+    const ChimeSetSave saved = BuildChimeSetRecord();
+    EXPECT_EQ(saved.record[1], 35);
+    const auto file = plat::FolderItem(app_dir / "My Chime Files" / "saved.alf");
+    ASSERT_TRUE(WriteChimeSetFile(file, saved.record));
+    StoreSavedChimeSet(saved);
+    ASSERT_TRUE(LoadChimeSetFile(file));
+    EXPECT_EQ(Module1.addchime, 35);
+    EXPECT_EQ(Pitches(35), opened);
 }
 
 TEST(ChimeSetPitch, ConversionsBetweenFixedPointAndHundredths)

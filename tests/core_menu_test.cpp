@@ -1,5 +1,6 @@
 // The menus: which items are enabled, what Pause reads, and the application's own commands.
 #include "program_fixture.h"
+#include "memory_bound.h"
 
 #include <algorithm>
 
@@ -170,6 +171,24 @@ TEST_F(MenuTest, TheNoteNamesAreReadAtStart)
     StartProgram();
     EXPECT_EQ(Module1.NoteNameArray(9), "n9");
     EXPECT_EQ(Module1.NoteNameArray(10), "");
+}
+
+TEST_F(MenuTest, AHugeNoteNameFileIsReadNoFurtherThanItsNames)
+{
+    // 120 names, then 300 MB of nothing (sparse: it costs no disk), where the program may map only
+    // 64 MB more: reading the file whole would run out of memory.
+    {
+        std::ofstream out(app_dir / "NoteNames.txt", std::ios::trunc);
+        for (int i = 0; i < 120; ++i)
+            out << "n" << i << "\n";
+    }
+    std::filesystem::resize_file(app_dir / "NoteNames.txt", std::uintmax_t(300) << 20);
+    const BoundedRun run = RunWithinMemory(std::size_t(64) << 20, [this] {
+        StartProgram();
+        return Module1.NoteNameArray(0) == "n0" && Module1.NoteNameArray(119) == "n119";
+    });
+    EXPECT_NE(run, BoundedRun::OutOfMemory) << "the reader read on past the 120 names";
+    EXPECT_EQ(run, BoundedRun::Passed);
 }
 
 TEST_F(MenuTest, AnUnreadableNoteNameFileDoesNotStopStartUp)

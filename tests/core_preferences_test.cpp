@@ -1,11 +1,16 @@
 // The preferences file: what a quit writes, what a start restores, and how a damaged file is met.
 #include "program_fixture.h"
 #include "preferences_words.h"
+#include "memory_bound.h"
 
+#include "core/preferences.h"
 #include "editor/userwin.h"
 #include "playback/startup_window.h"
 #include "presets/applet1.h"
 #include "presets/random_win.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -165,6 +170,12 @@ TEST_F(PreferencesTest, ADamagedFileIsSetAsideAndTheProgramStartsFresh)
         {"name longer than the file", {0, 1000000000, 65}},
         {"negative name length", {0, -3}},
     };
+    // Names longer than any file name, every character there (a million took seconds to quit with).
+    for (int32_t length : {256, 1000000}) {
+        std::vector<int32_t> words{0, length};
+        words.resize(std::size_t(2 + length + 24), 'x');
+        cases.push_back({length == 256 ? "a name of 256 characters" : "a name of a million characters", words});
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
@@ -178,6 +189,93 @@ TEST_F(PreferencesTest, ADamagedFileIsSetAsideAndTheProgramStartsFresh)
         aside += ".damaged";
         EXPECT_EQ(ReadAll(aside), Words(c.words));
     }
+}
+
+TEST_F(PreferencesTest, AHugeFileIsSetAsideWithoutBeingReadWhole)
+{
+    // 256 MB of nothing (sparse: it costs no disk), where the program may map only 64 MB more.
+    WriteAll(prefs_file(), Words(OwnSetFile()));
+    std::filesystem::resize_file(prefs_file(), std::uintmax_t(256) << 20);
+    const BoundedRun run = RunWithinMemory(std::size_t(64) << 20, [&] {
+        StartProgram();
+        auto aside = prefs_file();
+        aside += ".damaged";
+        return Module1.FirstRun == 1 && Module1.addchime == 0 && std::filesystem::exists(aside);
+    });
+    EXPECT_NE(run, BoundedRun::OutOfMemory) << "the reader read on past the largest file there can be";
+    EXPECT_EQ(run, BoundedRun::Passed);
+}
+
+// Saves cut short leave temporary files behind. A start clears those of the folders the program keeps
+// files in, whose writer is gone; an earlier version's, unhidden, random play counted as chime sets.
+TEST_F(PreferencesTest, AStartClearsWhatSavesCutShortLeftAndNothingElse)
+{
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone), alive = std::to_string(::getppid());
+    const std::filesystem::path chimes = app_dir / "My Chime Files";
+    struct Case {
+        std::filesystem::path file;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {chimes / ("Set.alf.part-" + dead + "-0"), true},
+        {chimes / ("untitled.part-" + dead + "-4"), true},
+        {chimes / (".Set.alf.aerolune-part-" + dead + "-1"), true},
+        {chimes / ("Set.alf.part-" + alive + "-0"), false}, // another copy may be saving it now
+        {chimes / (".Set.alf.aerolune-part-" + alive + "-0"), false},
+        {chimes / "Set.alf", false},
+        {chimes / ".hidden", false},
+        {prefs_dir / ("Aerolune_Preferences.alp.part-" + dead + "-0"), true},
+        {prefs_dir / (".Aerolune_Preferences.alp.aerolune-part-" + dead + "-0"), true},
+        {prefs_dir / ("other-program.conf.part-" + dead + "-0"), false}, // a folder shared with others
+    };
+    for (const Case& c : cases)
+        WriteAll(c.file, {1});
+
+    StartProgram();
+
+    for (const Case& c : cases)
+        EXPECT_EQ(std::filesystem::exists(c.file), !c.cleared) << c.file;
+    EXPECT_EQ(CountMyChimeFiles(), 2) << "Set.alf and the one another copy is writing";
+}
+
+// A settings file kept elsewhere and linked to: read through the link, written through it, and the
+// link stays; a damaged one is set aside where it lies.
+TEST_F(PreferencesTest, ALinkedPreferencesFileStaysLinkedAndIsTheFileWritten)
+{
+    const std::filesystem::path dotfiles = root / "dotfiles";
+    std::filesystem::create_directories(dotfiles);
+    WriteAll(dotfiles / "aerolune.alp", Words(OwnSetFile()));
+    std::filesystem::create_symlink("../dotfiles/aerolune.alp", prefs_file());
+    ASSERT_EQ(prefs_file().parent_path().parent_path(), root) << "the relative link is written for this layout";
+
+    StartProgram();
+    EXPECT_EQ(Module1.chimenamestore, "ab");
+    Module1.chimenamestore = "kept";
+    Quit();
+
+    EXPECT_TRUE(std::filesystem::is_symlink(prefs_file()));
+    const PreferencesRead read = DecodePreferences(ReadAll(dotfiles / "aerolune.alp"));
+    ASSERT_EQ(read.state, PreferencesState::Usable);
+    EXPECT_EQ(read.value.name, "kept");
+
+    TearDown();
+    SetUp();
+    const std::filesystem::path dotfiles2 = root / "dotfiles";
+    std::filesystem::create_directories(dotfiles2);
+    WriteAll(dotfiles2 / "aerolune.alp", Words({40, 1, 2, 3}));
+    std::filesystem::create_symlink("../dotfiles/aerolune.alp", prefs_file());
+    StartProgram();
+    EXPECT_EQ(Module1.FirstRun, 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(prefs_file()));
+    EXPECT_EQ(ReadAll(dotfiles2 / "aerolune.alp.damaged"), Words({40, 1, 2, 3}));
+    Quit();
+    EXPECT_TRUE(std::filesystem::is_symlink(prefs_file()));
+    EXPECT_EQ(DecodePreferences(ReadAll(dotfiles2 / "aerolune.alp")).state, PreferencesState::Usable);
 }
 
 TEST_F(PreferencesTest, OutOfRangeValuesAreMendedBeforeTheyAreWritten)

@@ -16,11 +16,39 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+Bytes WithByte(Bytes b)
+{
+    b.push_back(0);
+    return b;
+}
+
 Bytes MostChimes()
 {
     std::vector<int32_t> words(1 + 3 * kPreferencesMostChimes + 1, 0);
     words[0] = kPreferencesMostChimes;
     return Words(words);
+}
+
+// The own set's file with a name of `length` characters, "a" to "z" over and over.
+std::vector<int32_t> NamedFile(int32_t length)
+{
+    auto words = OwnSetFile();
+    words.erase(words.begin() + 7, words.begin() + 10);
+    std::vector<int32_t> name{length};
+    for (int32_t i = 0; i < length; ++i)
+        name.push_back('a' + i % 26);
+    words.insert(words.begin() + 7, name.begin(), name.end());
+    return words;
+}
+
+// The largest file the writer writes: 36 chimes and the longest name.
+std::vector<int32_t> LargestFile()
+{
+    auto words = NamedFile(kPreferencesLongestName);
+    words[0] = kPreferencesMostChimes;
+    words.erase(words.begin() + 1, words.begin() + 7);
+    words.insert(words.begin() + 1, std::size_t(3 * kPreferencesMostChimes), 60);
+    return words;
 }
 
 // Decoded, encoded and decoded again: the same settings.
@@ -74,11 +102,46 @@ TEST(PreferencesDecode, WhatTheBytesAre)
         {"negative count", Words({-5, 0, 0}), PreferencesState::Damaged},
         {"name longer than the file", Words({0, 1000000000, 65}), PreferencesState::Damaged},
         {"negative name length", Words({0, -3}), PreferencesState::Damaged},
+        {"the longest name a file name has", Words(NamedFile(255)), PreferencesState::Usable},
+        {"a name longer than any file name", Words(NamedFile(256)), PreferencesState::Damaged},
+        {"a name of a million characters, all there", Words(NamedFile(1000000)), PreferencesState::Damaged},
+        {"the largest file the writer writes", Words(LargestFile()), PreferencesState::Usable},
+        {"one byte more than that", WithByte(Words(LargestFile())), PreferencesState::Damaged},
+        {"junk", Bytes(1 << 20, 0), PreferencesState::Damaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(DecodePreferences(c.bytes).state, c.state);
     }
+}
+
+TEST(PreferencesDecode, TheLargestFileIsAsLargeAsTheWriterWrites)
+{
+    EXPECT_EQ(Words(LargestFile()).size(), kPreferencesLargestFile);
+    const PreferencesRead read = DecodePreferences(Words(LargestFile()));
+    ASSERT_EQ(read.state, PreferencesState::Usable);
+    EXPECT_EQ(EncodePreferences(read.value), Words(LargestFile()));
+}
+
+// The writer never writes a file its reader calls damaged: a name longer than any file name's (none
+// the program makes, but the state may hold any text) is kept to its first 255 characters.
+TEST(PreferencesDecode, ANameLongerThanAFileNameIsWrittenAsItsFirst255Characters)
+{
+    Preferences p = DecodePreferences(Words(OwnSetFile())).value;
+    std::string name;
+    for (int i = 0; i < 300; ++i)
+        name += "\xc3\xa9"; // two bytes of UTF-8, one character
+    p.name = name;
+    const PreferencesRead read = DecodePreferences(EncodePreferences(p));
+    ASSERT_EQ(read.state, PreferencesState::Usable);
+    EXPECT_EQ(read.value.name, name.substr(0, 2 * 255));
+
+    // A 255-byte Latin-1 file name, each byte a character, is within the bound; read back, its
+    // UTF-8 is longer than 255 bytes, and it still reads.
+    p.name = std::string(255, '\xe9');
+    const PreferencesRead latin = DecodePreferences(EncodePreferences(p));
+    ASSERT_EQ(latin.state, PreferencesState::Usable);
+    EXPECT_EQ(latin.value.name, name.substr(0, 2 * 255));
 }
 
 TEST(PreferencesDecode, FallBacksApplyToTheValuesRead)
@@ -186,7 +249,7 @@ TEST(ChimeSetDecode, ARecordReadSavedAndReadAgainIsTheSameSet)
         {"fractional", record(98, 4, {60, 60, 60, 60}, {50, 1, 99, 33})},
         {"fractional with hundredths 0", record(98, 2, {60, 64}, {0, 0})},
         {"damaged hundredths and a semitone above 127", record(98, 3, {200, 0, 60}, {255, 238, 100})},
-        {"count beyond the slots", record(99, 255, {60}, {})},
+        {"the most chimes a save keeps", record(99, 35, {60}, {})},
         {"legacy", legacy},
     };
     for (const auto& c : cases) {
@@ -197,6 +260,38 @@ TEST(ChimeSetDecode, ARecordReadSavedAndReadAgainIsTheSameSet)
         const auto second = DecodeChimeSetRecord(saved.record.data(), saved.record.size());
         ASSERT_TRUE(second);
         EXPECT_EQ(static_cast<const ChimeSet&>(*second), static_cast<const ChimeSet&>(*first));
+    }
+}
+
+// A full set of 36, or a count beyond the slots held to 36, is saved as 35 chimes; from then on the
+// set reads back as itself.
+TEST(ChimeSetDecode, AFullSetIsSavedAsItsFirstThirtyFiveAndThenReadsBackAsItself)
+{
+    for (int count : {36, 40, 255}) {
+        SCOPED_TRACE(count);
+        Bytes bytes(110, 0);
+        bytes[0] = 98;
+        bytes[1] = uint8_t(count);
+        for (int i = 0; i < 36; ++i) {
+            bytes[std::size_t(2 + i)] = uint8_t(40 + i);
+            bytes[std::size_t(38 + i)] = 12;
+            bytes[std::size_t(74 + i)] = uint8_t(i % 3 * 25);
+        }
+        const auto first = DecodeChimeSetRecord(bytes);
+        ASSERT_TRUE(first);
+        ASSERT_EQ(first->addchime, 36);
+        const ChimeSetSave saved = EncodeChimeSet(*first);
+        const auto second = DecodeChimeSetRecord(saved.record.data(), saved.record.size());
+        ASSERT_TRUE(second);
+        EXPECT_EQ(second->addchime, 35);
+        for (int i = 0; i < 35; ++i) {
+            EXPECT_EQ(second->charr[i], first->charr[i]) << i;
+            EXPECT_EQ(second->ptch[i], first->ptch[i]) << i;
+        }
+        const ChimeSetSave again = EncodeChimeSet(*second);
+        const auto third = DecodeChimeSetRecord(again.record.data(), again.record.size());
+        ASSERT_TRUE(third);
+        EXPECT_EQ(static_cast<const ChimeSet&>(*third), static_cast<const ChimeSet&>(*second));
     }
 }
 
@@ -216,6 +311,9 @@ TEST(NoteNamesDecode, LinesAsTheFileHoldsThem)
         {"empty lines in the middle", "C\n\n\nE\n", {"C", "", "", "E"}, ""},
         {"CR CR is two line ends", "C\r\rD", {"C", "", "D"}, ""},
         {"a file longer than the names", long_file, {"n0", "n1"}, "n119"},
+        {"a line longer than a name", std::string(300, 'x') + "\nD", {std::string(255, 'x'), "D"}, ""},
+        {"a cut that would split a character", std::string(254, 'x') + "\xc3\xa9yz\nD", {std::string(254, 'x'), "D"},
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -143,22 +143,26 @@ TEST_F(EditorChimeList, DeletingFromAFullSetOfThirtySixEmptiesTheLastSlot)
     EXPECT_EQ(userwin->ListBox2().ListCount(), 35);
 }
 
-TEST_F(EditorChimeList, TheRowASaveLeftWithoutAChimeGoesWithoutTakingAChime)
+TEST_F(EditorChimeList, ASaveThatLeavesOutAFullSetsLastChimeTakesItsRowAndKeyAway)
 {
     std::vector<int> notes;
     for (int i = 0; i < 36; ++i)
-        notes.push_back(40 + i);
+        notes.push_back(41 + i); // the last, 76, a white key
     ShowNotes(notes);
+    ASSERT_EQ(KeyLook(76), kWhiteSet);
     dialogs.answers.push_back(plat::FolderItem(app_dir / "My Chime Files" / "full.alf"));
     userwin->BevelButton3_Action();
     ASSERT_EQ(Module1.addchime, 35);
-    ASSERT_EQ(userwin->ListBox2().ListCount(), 36);
+    EXPECT_EQ(userwin->ListBox2().ListCount(), 35) << "no row without a chime behind it";
+    EXPECT_EQ(KeyLook(76), kWhite);
+    EXPECT_EQ(KeyLook(74), kWhiteSet);
 
-    TypeInList(35, "\b", kDeleteKey);
-    EXPECT_EQ(Module1.addchime, 35);
-    EXPECT_EQ(Module1.charr(34) / 256, 74); // saved chimes are held in fixed-point form
-    EXPECT_EQ(userwin->ListBox2().ListCount(), 35);
-    EXPECT_EQ(userwin->ListBox2().ListIndex(), 34);
+    // The list and the set go on together.
+    TypeInList(34, "\b", kDeleteKey);
+    EXPECT_EQ(Module1.addchime, 34);
+    EXPECT_EQ(Module1.charr(33) / 256, 74); // saved chimes are held in fixed-point form
+    EXPECT_EQ(userwin->ListBox2().ListCount(), 34);
+    EXPECT_EQ(userwin->ListBox2().ListIndex(), 33);
     EXPECT_EQ(KeyLook(74), kWhiteSet);
 }
 

@@ -132,6 +132,33 @@ TEST_F(EditorFiles, OpenLoadsTheSetAndTheEditorShowsAndPlaysIt)
     EXPECT_EQ(EngineTimer().Mode(), 2);
 }
 
+TEST_F(EditorFiles, AFileOfThirtySixChimesOpensWithAllOfThemAndSavesThirtyFive)
+{
+    Bytes record(110, 0);
+    record[0] = 99;
+    record[1] = 36;
+    for (int i = 0; i < 36; ++i) {
+        record[std::size_t(2 + i)] = uint8_t(41 + i); // the last, note 76, is a white key
+        record[std::size_t(38 + i)] = 12;
+    }
+    Answer(WriteFile("full.alf", record));
+    Module1.NoteNameArray(76) = "n76";
+    ClickControl("BevelButton4");
+
+    ASSERT_EQ(Module1.addchime, 36);
+    ASSERT_EQ(userwin->ListBox2().ListCount(), 36);
+    EXPECT_EQ(userwin->ListBox2().rows()[35], "n76  long bells");
+    EXPECT_EQ(KeyLook(76), kWhiteSet);
+
+    // The editor adds no chime to a full set; a save keeps 35 of it, as it would of any longer set.
+    ClickKey(96);
+    EXPECT_EQ(Module1.addchime, 36);
+    Answer(ChimeFile("kept.alf"));
+    ClickControl("BevelButton3");
+    EXPECT_EQ(FileBytes(ChimeFile("kept.alf"))[1], 35);
+    EXPECT_EQ(Module1.addchime, 35);
+}
+
 TEST_F(EditorFiles, OpenCancelledMakesThePlayingSetTheUsersOwnAndRestartsIt)
 {
     SetThreeChimes();

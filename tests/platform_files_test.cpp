@@ -8,6 +8,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -179,6 +181,130 @@ TEST_F(PlatformFiles, AWholeFileWriteClearsTheStaleTemporaryFilesOfItsOwnTargetO
     EXPECT_EQ(contents("Set.alf"), (Bytes{7}));
     for (const Case& c : cases)
         EXPECT_EQ(fs::exists(dir / c.name), !c.cleared) << c.name;
+}
+
+// Settings kept in another folder (a "dotfiles" folder) are linked to from where the program looks:
+// a write goes to the file the link leads to, and the link stays a link.
+TEST_F(PlatformFiles, AWriteThroughASymbolicLinkWritesTheFileItLeadsToAndKeepsTheLink)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links; // link name in dir -> what it holds
+        std::string written;                                       // the file that gets the bytes
+        bool existed;
+    };
+    const Case cases[] = {
+        {"an absolute link", {{"Prefs.alp", (dir / "dotfiles" / "prefs").string()}}, "dotfiles/prefs", true},
+        {"a relative link, from the link's own folder", {{"Prefs.alp", "dotfiles/prefs"}}, "dotfiles/prefs", true},
+        {"a chain of links", {{"Prefs.alp", "hop"}, {"hop", "dotfiles/prefs"}}, "dotfiles/prefs", true},
+        {"a link to a file not there yet", {{"Prefs.alp", "dotfiles/new"}}, "dotfiles/new", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir / "dotfiles");
+        if (c.existed)
+            file_with("dotfiles/prefs", {9, 9});
+        for (const auto& [link, to] : c.links)
+            fs::create_symlink(to, dir / link);
+
+        auto out = BinaryStream::Create(FolderItem(dir / "Prefs.alp"), chime_set);
+        ASSERT_NE(out, nullptr);
+        out->WriteLong(7);
+        ASSERT_TRUE(out->Close());
+
+        EXPECT_TRUE(fs::is_symlink(dir / "Prefs.alp"));
+        for (const auto& [link, to] : c.links)
+            EXPECT_EQ(fs::read_symlink(dir / link), to);
+        EXPECT_EQ(contents(c.written), (Bytes{0, 0, 0, 7}));
+        EXPECT_EQ(FolderItem(dir / "dotfiles").Count(), 1) << "no temporary file is left beside it";
+        EXPECT_EQ(FolderItem(dir).Count(), 1 + int(c.links.size()));
+    }
+}
+
+TEST_F(PlatformFiles, ALoopOfLinksIsNotWrittenAndStaysAsItWas)
+{
+    fs::create_symlink("b", dir / "a");
+    fs::create_symlink("a", dir / "b");
+    auto out = BinaryStream::Create(FolderItem(dir / "a"), chime_set);
+    ASSERT_NE(out, nullptr);
+    out->WriteLong(7);
+    EXPECT_FALSE(out->Close());
+    EXPECT_EQ(fs::read_symlink(dir / "a"), "b");
+    EXPECT_EQ(fs::read_symlink(dir / "b"), "a");
+    EXPECT_EQ(FolderItem(dir).Count(), 2);
+}
+
+// A save killed mid-write (here by the file-size limit, which kills with SIGXFSZ) leaves its
+// temporary file: hidden, so that nothing that lists the folder, random play among them, takes it.
+TEST_F(PlatformFiles, ASaveKilledMidWriteLeavesOnlyAHiddenFileThatIsClearedOnceItsWriterIsGone)
+{
+    file_with("Set.alf", {9, 9});
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = 10;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_DFL);
+        plat::write_file_atomically(dir / "Set.alf", Bytes(100, 7));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was to be killed mid-write";
+
+    EXPECT_EQ(contents("Set.alf"), (Bytes{9, 9})) << "the file it was writing is as it was";
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename() != "Set.alf")
+            left.push_back(e.path().filename().string());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].front(), '.') << left[0];
+    EXPECT_NE(left[0].find(std::to_string(child)), std::string::npos) << "named after its writer: " << left[0];
+
+    plat::clear_interrupted_writes(dir, [](std::string_view) { return false; });
+    EXPECT_EQ(FolderItem(dir).Count(), 1);
+    EXPECT_TRUE(fs::exists(dir / "Set.alf"));
+}
+
+TEST_F(PlatformFiles, ClearingInterruptedWritesTakesOnlyOursWhoseWriterIsGone)
+{
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone), ours = std::to_string(::getpid()),
+                      alive = std::to_string(::getppid());
+    struct Case {
+        std::string name;
+        bool cleared;
+    };
+    const std::vector<Case> cases = {
+        {".Set.alf.aerolune-part-" + dead + "-0", true},
+        {".Other.alf.aerolune-part-" + dead + "-12", true},
+        {".Set.alf.aerolune-part-" + ours + "-3", true},  // ours, and we write nothing now
+        {".Set.alf.aerolune-part-" + alive + "-0", false}, // another copy may be writing it now
+        {"Set.alf.part-" + dead + "-0", true},             // an earlier version's, of a name it takes
+        {"Set.alf.part-" + alive + "-0", false},
+        {"Kept.txt.part-" + dead + "-0", false},           // of a name it does not take
+        {"Set.alf.aerolune-part-" + dead + "-0", false},   // not hidden: not a name we give
+        {".aerolune-part-" + dead + "-0", false},
+        {".Set.alf.aerolune-part-" + dead, false},
+        {".Set.alf.aerolune-part-x-0", false},
+        {".Set.alf", false},
+        {"Set.alf", false},
+    };
+    for (const Case& c : cases)
+        file_with(c.name, {1});
+    fs::create_directory(dir / ("Folder.alf.part-" + dead + "-0"));
+
+    plat::clear_interrupted_writes(dir, [](std::string_view n) { return n.size() >= 4 && n.substr(n.size() - 4) == ".alf"; });
+
+    for (const Case& c : cases)
+        EXPECT_EQ(fs::exists(dir / c.name), !c.cleared) << c.name;
+    EXPECT_TRUE(fs::is_directory(dir / ("Folder.alf.part-" + dead + "-0"))) << "only files are cleared";
 }
 
 TEST_F(PlatformFiles, AMissingFileAFolderOrAFifoGivesNoStreamWithoutBlocking)
