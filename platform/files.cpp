@@ -268,12 +268,17 @@ bool write_file_atomically(const fs::path& path, const std::vector<uint8_t>& byt
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         tmp = temporary_file_for(*target, counter++);
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return false;
     }
     if (fd < 0)
         return false;
+    // The replacement keeps the permissions of the file it replaces: a settings file a user made
+    // private stays private. A new file gets the usual ones, less the user's umask.
+    struct stat old_file {};
+    if (::stat(target->c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode))
+        (void)::fchmod(fd, old_file.st_mode & 07777);
     const std::string target_name = target->filename().string();
     clear_interrupted_writes_except(target->parent_path(), [&](std::string_view n) { return n == target_name; }, tmp);
     bool ok = true;

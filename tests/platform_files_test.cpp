@@ -222,6 +222,36 @@ TEST_F(PlatformFiles, AWriteThroughASymbolicLinkWritesTheFileItLeadsToAndKeepsTh
     }
 }
 
+TEST_F(PlatformFiles, AReplacedFileKeepsItsPermissionsAndANewOneTakesTheUmask)
+{
+    struct Case {
+        const char* what;
+        bool existed;
+        mode_t mode; // of the file before the write
+        mode_t expected;
+    };
+    const ::mode_t umask_before = ::umask(022);
+    const Case cases[] = {
+        {"a private file", true, 0600, 0600},
+        {"a file others may write", true, 0664, 0664},
+        {"a new file", false, 0, 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir / "Prefs.alp");
+        if (c.existed) {
+            file_with("Prefs.alp", {1});
+            ::chmod((dir / "Prefs.alp").c_str(), c.mode);
+        }
+        ASSERT_TRUE(plat::write_file_atomically(dir / "Prefs.alp", {2, 3}));
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / "Prefs.alp").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.expected);
+        EXPECT_EQ(contents("Prefs.alp"), (Bytes{2, 3}));
+    }
+    ::umask(umask_before);
+}
+
 TEST_F(PlatformFiles, ALoopOfLinksIsNotWrittenAndStaysAsItWas)
 {
     fs::create_symlink("b", dir / "a");
