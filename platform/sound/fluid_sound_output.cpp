@@ -174,7 +174,7 @@ int64_t FrameClock::note_frame(int64_t now_ns) const
 struct FluidSoundOutput::Synth {
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
-    std::unique_ptr<PulseStream> stream; // on the sound server
+    std::unique_ptr<AudioStream> stream; // on the sound server
     fluid_audio_driver_t* driver = nullptr; // or FluidSynth's own driver (ALSA)
     int font = FLUID_FAILED;
 
@@ -240,8 +240,10 @@ FluidSoundOutput::Made FluidSoundOutput::create(const FluidSoundOptions& options
     QuietFluidLog quiet;
     auto synth = std::make_unique<Synth>();
     // The sound server first: its output's rate is the rate to synthesise at.
-    if (options.realtime)
-        synth->stream = PulseStream::open("Aerolune", options.period_frames);
+    if (options.realtime) {
+        synth->stream = options.open_stream ? options.open_stream(options.period_frames)
+                                            : PulseStream::open("Aerolune", options.period_frames);
+    }
     synth->settings = new_fluid_settings();
     if (!synth->settings)
         return {nullptr, "no synthesiser"};
@@ -268,13 +270,16 @@ FluidSoundOutput::Made FluidSoundOutput::create(const FluidSoundOptions& options
         return {nullptr, "no soundfont"};
 
     std::unique_ptr<FluidSoundOutput> output(new FluidSoundOutput(options, std::move(synth)));
-    if (PulseStream* stream = output->synth_->stream.get()) {
+    if (AudioStream* stream = output->synth_->stream.get()) {
         FluidSoundOutput* self = output.get();
         // Notes may come before the first render: the clock starts from a render expected now.
+        // A stream on a server that came back starts the same way, on the stream's thread, from
+        // the frame the renderer stopped at: notes still waiting keep their frames, and those
+        // played from then on are placed by the new stream.
         stream->start([self](float* stereo, int frames, int64_t queued) {
                           return self->render_interleaved(stereo, frames, queued);
                       },
-                      [self](int64_t queued) { self->frame_clock_->restart(-queued, self->clock_(), 0); });
+                      [self](int64_t queued) { self->restart_clock(queued); });
     } else if (options.realtime) {
         fluid_settings_t* settings = output->synth_->settings;
         char built_in[64] = {};
@@ -316,7 +321,7 @@ FluidSoundOutput::FluidSoundOutput(const FluidSoundOptions& options, std::unique
     period_frames_ = options.period_frames;
     if (options.realtime && !clock_)
         clock_ = steady_ns;
-    if (PulseStream* stream = synth_->stream.get()) {
+    if (AudioStream* stream = synth_->stream.get()) {
         // Timed by the frame heard, a note must land beyond everything written so far, whenever
         // it is played: a render only tops the server's buffer up to what it holds, so that is
         // the lead. An output that holds more (a sink's own latency) moves it once.
@@ -364,7 +369,12 @@ void FluidSoundOutput::play_note(int player, int instrument, int pitch, int velo
     render_until(at_ms);
     if (synth_->stream) {
         // A corked stream resumes by playing what it holds (silence) from where it stopped.
-        synth_->stream->wake([&](int64_t queued) { frame_clock_->restart(rendered_frames_ - queued, clock_(), 0); });
+        synth_->stream->wake([&](int64_t queued) { restart_clock(queued); });
+        // While the server is gone nothing renders and nothing is heard. A note played then is
+        // let go, not kept: kept, the notes of a long wait would pile up and all sound at once
+        // when it is back.
+        if (!synth_->stream->connected())
+            return;
     }
     const int64_t frame = frame_clock_ ? frame_clock_->note_frame(clock_()) : frame_of(at_ms);
     expire(at_ms, frame);
@@ -387,6 +397,13 @@ void FluidSoundOutput::play_note(int player, int instrument, int pitch, int velo
     release(released, frame);
     set_program(slot.channel, instrument - 1, frame);
     strike(slot, *resolved, std::min(velocity, 127), frame);
+}
+
+// Rendering starts (a stream started, woken, or new on a server that came back): until the first
+// reading, the renderer's next frame is guessed to be heard `queued` frames from now.
+void FluidSoundOutput::restart_clock(int64_t queued)
+{
+    frame_clock_->restart(rendered_frames_ - queued, clock_(), 0);
 }
 
 int64_t FluidSoundOutput::frame_of(int64_t at_ms) const

@@ -5,6 +5,7 @@
 // frame inside a rendered period, and while nothing sounds the synthesiser is not run at all.
 // Call the public functions from one thread, the program's; live, the audio driver's thread
 // renders.
+#include "platform/sound/audio_stream.h"
 #include "platform/sound/note_ledger.h"
 #include "platform/sound_output.h"
 
@@ -41,6 +42,10 @@ struct FluidSoundOptions {
     // False runs the chorus all the time, as FluidSynth does by default; true runs it only while
     // a voice sends to it (and until what it holds has died away).
     bool chorus_when_sent = true;
+    // Live only: opens the stream to render into, asking for periods of `period_frames`; empty:
+    // the system's sound server (and FluidSynth's ALSA driver without one). Tests give a stream
+    // of their own that plays the server's part.
+    std::function<std::unique_ptr<AudioStream>(int period_frames)> open_stream{};
 };
 
 // When a note played now must sound, in frames: the latest renders' readings of the frame heard
@@ -156,6 +161,7 @@ private:
     void expire(int64_t now_ms, int64_t frame);
     int64_t frame_of(int64_t at_ms) const;
     void post(const Event& event);
+    void restart_clock(int64_t queued);
 
     // The audio side: runs on the driver's thread live.
     // `queued`: frames written before this period and not heard yet, when the output says so.

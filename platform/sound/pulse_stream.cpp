@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace plat {
@@ -17,6 +18,8 @@ struct PulseStream::Handles {
     pa_threaded_mainloop* loop = nullptr;
     pa_context* context = nullptr;
     pa_stream* stream = nullptr;
+    pa_time_event* retry = nullptr; // the next try to reach a server that went away
+    bool waiting = false;           // for that try
     std::string default_sink;
     uint32_t server_rate = 0;
     uint32_t sink_rate = 0;
@@ -26,29 +29,47 @@ struct PulseStream::Handles {
     Handles& operator=(const Handles&) = delete;
     ~Handles() { close(); }
 
+    // With the loop locked: no callback of the stream or the connection runs from here on.
+    void silence()
+    {
+        if (stream) {
+            pa_stream_set_write_callback(stream, nullptr, nullptr);
+            pa_stream_set_underflow_callback(stream, nullptr, nullptr);
+            pa_stream_set_state_callback(stream, nullptr, nullptr);
+        }
+        if (context)
+            pa_context_set_state_callback(context, nullptr, nullptr);
+    }
+
+    // With the loop locked, outside their own callbacks: ends the stream and the connection.
+    void drop()
+    {
+        silence();
+        if (stream) {
+            pa_stream_disconnect(stream);
+            pa_stream_unref(stream);
+            stream = nullptr;
+        }
+        if (context) {
+            pa_context_disconnect(context);
+            pa_context_unref(context);
+            context = nullptr;
+        }
+    }
+
     // Ends the stream and stops its thread; after it no callback runs.
     void close()
     {
         if (loop) {
             pa_threaded_mainloop_lock(loop);
-            if (stream) {
-                pa_stream_set_write_callback(stream, nullptr, nullptr);
-                pa_stream_set_underflow_callback(stream, nullptr, nullptr);
-                pa_stream_set_state_callback(stream, nullptr, nullptr);
-                pa_stream_disconnect(stream);
-                pa_stream_unref(stream);
-            }
-            if (context) {
-                pa_context_set_state_callback(context, nullptr, nullptr);
-                pa_context_disconnect(context);
-                pa_context_unref(context);
-            }
+            drop();
+            if (retry)
+                pa_threaded_mainloop_get_api(loop)->time_free(retry);
+            retry = nullptr;
             pa_threaded_mainloop_unlock(loop);
             pa_threaded_mainloop_stop(loop);
             pa_threaded_mainloop_free(loop);
             loop = nullptr;
-            context = nullptr;
-            stream = nullptr;
         }
     }
 
@@ -65,34 +86,19 @@ struct PulseStream::Handles {
     }
 };
 
-namespace {
-
-void signal_loop(void* loop)
-{
-    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
-}
-
-} // namespace
-
-PulseStream::PulseStream(int period_frames)
-    : pa_(std::make_unique<Handles>()), period_(period_frames), held_frames_(2 * period_frames)
+PulseStream::PulseStream(const char* name, int period_frames)
+    : pa_(std::make_unique<Handles>()), period_(period_frames), held_frames_(2 * period_frames), name_(name)
 {
 }
 
 std::unique_ptr<PulseStream> PulseStream::open(const char* name, int period_frames)
 {
-    std::unique_ptr<PulseStream> out(new PulseStream(period_frames));
+    std::unique_ptr<PulseStream> out(new PulseStream(name, period_frames));
     Handles& pa = *out->pa_;
     pa.loop = pa_threaded_mainloop_new();
     if (!pa.loop)
         return nullptr;
-    pa.context = pa_context_new(pa_threaded_mainloop_get_api(pa.loop), name);
-    if (!pa.context)
-        return nullptr;
-    pa_context_set_state_callback(
-        pa.context, [](pa_context*, void* loop) { signal_loop(loop); }, pa.loop);
-    // Never start a server of our own: with none running, the program goes on to ALSA.
-    if (pa_context_connect(pa.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+    if (!out->connect())
         return nullptr;
     if (pa_threaded_mainloop_start(pa.loop) < 0)
         return nullptr;
@@ -138,32 +144,7 @@ std::unique_ptr<PulseStream> PulseStream::open(const char* name, int period_fram
     }
     out->rate_ = static_cast<int>(pa.sink_rate ? pa.sink_rate : pa.server_rate ? pa.server_rate : 44100);
 
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, static_cast<uint32_t>(out->rate_), 2};
-    pa.stream = pa_stream_new(pa.context, name, &spec, nullptr);
-    if (!pa.stream)
-        return nullptr;
-    pa_stream_set_state_callback(
-        pa.stream, [](pa_stream*, void* loop) { signal_loop(loop); }, pa.loop);
-    pa_stream_set_write_callback(pa.stream, &PulseStream::on_write_thunk, out.get());
-    pa_stream_set_underflow_callback(
-        pa.stream,
-        [](pa_stream*, void* self) { static_cast<PulseStream*>(self)->underruns_.fetch_add(1, std::memory_order_relaxed); },
-        out.get());
-
-    // The server asks for a period at a time and holds two.
-    const uint32_t period_bytes = static_cast<uint32_t>(period_frames) * 2 * sizeof(float);
-    pa_buffer_attr attr{};
-    attr.maxlength = static_cast<uint32_t>(-1);
-    attr.tlength = 2 * period_bytes;
-    attr.prebuf = static_cast<uint32_t>(-1);
-    attr.minreq = period_bytes;
-    attr.fragsize = static_cast<uint32_t>(-1);
-    // The server's own clock of what it has played, interpolated between its reports, says when a
-    // frame written now will be heard: notes are timed by it, not by when a render happens to run.
-    if (pa_stream_connect_playback(pa.stream, nullptr, &attr,
-                                   static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY
-                                                                  | PA_STREAM_INTERPOLATE_TIMING),
-                                   nullptr, nullptr) < 0)
+    if (!out->open_stream())
         return nullptr;
     for (;;) {
         const pa_stream_state_t state = pa_stream_get_state(pa.stream);
@@ -173,16 +154,157 @@ std::unique_ptr<PulseStream> PulseStream::open(const char* name, int period_fram
             return nullptr;
         pa_threaded_mainloop_wait(pa.loop);
     }
-    // The server may grant smaller requests than asked for; a period is then what it asks for.
-    if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(pa.stream)) {
+    out->take_granted();
+    out->opened_ = true;
+    out->connected_.store(true);
+    return out;
+}
+
+// Starts connecting to the server; on_context_state() follows it.
+bool PulseStream::connect()
+{
+    Handles& pa = *pa_;
+    pa.context = pa_context_new(pa_threaded_mainloop_get_api(pa.loop), name_.c_str());
+    if (!pa.context)
+        return false;
+    pa_context_set_state_callback(pa.context, &PulseStream::on_context_state, this);
+    // Never start a server of our own: with none running, the program goes on to ALSA, and one
+    // that went away is waited for.
+    return pa_context_connect(pa.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+}
+
+// On a ready connection: starts the stream; on_stream_state() follows it.
+bool PulseStream::open_stream()
+{
+    Handles& pa = *pa_;
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, static_cast<uint32_t>(rate_), 2};
+    pa.stream = pa_stream_new(pa.context, name_.c_str(), &spec, nullptr);
+    if (!pa.stream)
+        return false;
+    pa_stream_set_state_callback(pa.stream, &PulseStream::on_stream_state, this);
+    pa_stream_set_write_callback(pa.stream, &PulseStream::on_write_thunk, this);
+    pa_stream_set_underflow_callback(
+        pa.stream,
+        [](pa_stream*, void* self) { static_cast<PulseStream*>(self)->underruns_.fetch_add(1, std::memory_order_relaxed); },
+        this);
+
+    // The server asks for a period at a time and holds two.
+    const uint32_t period_bytes = static_cast<uint32_t>(period_) * 2 * sizeof(float);
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<uint32_t>(-1);
+    attr.tlength = 2 * period_bytes;
+    attr.prebuf = static_cast<uint32_t>(-1);
+    attr.minreq = period_bytes;
+    attr.fragsize = static_cast<uint32_t>(-1);
+    // The server's own clock of what it has played, interpolated between its reports, says when a
+    // frame written now will be heard: notes are timed by it, not by when a render happens to run.
+    // The stream goes to the default output and may be moved: when the default changes
+    // (headphones plugged in), the server moves it there, resampled if that output runs at
+    // another rate.
+    return pa_stream_connect_playback(pa.stream, nullptr, &attr,
+                                      static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY
+                                                                     | PA_STREAM_INTERPOLATE_TIMING),
+                                      nullptr, nullptr)
+           >= 0;
+}
+
+// On a ready stream: the server may grant smaller requests than asked for; a period is then what it
+// asks for.
+void PulseStream::take_granted()
+{
+    if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(pa_->stream)) {
         const auto request = static_cast<int>(granted->minreq / (2 * sizeof(float)));
-        if (request > 0 && request < out->period_)
-            out->period_ = request;
+        if (request > 0 && request < period_)
+            period_ = request;
         const auto held = static_cast<int>(granted->tlength / (2 * sizeof(float)));
         if (held > 0)
-            out->held_frames_ = held;
+            held_frames_ = held;
     }
-    return out;
+}
+
+void PulseStream::on_context_state(pa_context* context, void* self)
+{
+    auto& s = *static_cast<PulseStream*>(self);
+    s.pa_->signal(); // open() waits for the state to settle, and reports a failure itself
+    if (!s.opened_)
+        return;
+    const pa_context_state_t state = pa_context_get_state(context);
+    if (state == PA_CONTEXT_READY) {
+        if (!s.open_stream())
+            s.lose();
+    } else if (!PA_CONTEXT_IS_GOOD(state)) {
+        s.lose();
+    }
+}
+
+void PulseStream::on_stream_state(pa_stream* stream, void* self)
+{
+    auto& s = *static_cast<PulseStream*>(self);
+    s.pa_->signal();
+    if (!s.opened_)
+        return;
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_READY)
+        s.resumed();
+    else if (!PA_STREAM_IS_GOOD(state))
+        s.lose();
+}
+
+// The server went away, or ended our stream, or a try to reach it failed: nothing of this
+// connection is heard from again, and a new one is tried after a pause. Its handles are dropped
+// then, not here, inside their own callback.
+void PulseStream::lose()
+{
+    pa_->silence();
+    if (connected_.exchange(false))
+        std::fprintf(stderr, "aerolune: sound lost: the sound server went away; waiting for it to come back\n");
+    if (!pa_->waiting) {
+        pa_->waiting = true;
+        retry_later();
+    }
+}
+
+void PulseStream::retry_later()
+{
+    // A server that restarts answers within the first few tries; one that stays away costs a try
+    // (a connection refused at once) a second, and the stream's thread sleeps in between.
+    constexpr int first_retry_ms = 100;
+    constexpr int last_retry_ms = 1000;
+    retry_ms_ = retry_ms_ == 0 ? first_retry_ms : std::min(2 * retry_ms_, last_retry_ms);
+    timeval when{};
+    pa_timeval_add(pa_gettimeofday(&when), static_cast<pa_usec_t>(retry_ms_) * PA_USEC_PER_MSEC);
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(pa_->loop);
+    if (pa_->retry)
+        api->time_restart(pa_->retry, &when);
+    else
+        pa_->retry = api->time_new(api, &when, &PulseStream::on_retry, this);
+}
+
+void PulseStream::on_retry(pa_mainloop_api* api, pa_time_event* event, const timeval*, void* self)
+{
+    api->time_restart(event, nullptr); // off until the next loss
+    auto& s = *static_cast<PulseStream*>(self);
+    s.pa_->drop();
+    s.pa_->waiting = false;
+    // A refusal may come at once (no server's socket), through on_context_state(), here, or both.
+    if (!s.connect())
+        s.lose();
+}
+
+// A stream on a server that came back is ready, and asks for its first period next: it renders
+// from the renderer's next frame on, as a started stream does, and notes are timed from now.
+void PulseStream::resumed()
+{
+    take_granted();
+    silent_frames_ = 0;
+    told_ = false;
+    renders_since_report_ = 0;
+    corked_.store(false);
+    retry_ms_ = 0;
+    if (resuming_)
+        resuming_(0); // nothing is written yet
+    connected_.store(true);
+    std::fprintf(stderr, "aerolune: sound is back\n");
 }
 
 PulseStream::~PulseStream()
@@ -192,10 +314,11 @@ PulseStream::~PulseStream()
     pa_->close();
 }
 
-void PulseStream::start(Render render, const Resuming& resuming)
+void PulseStream::start(Render render, Resuming resuming)
 {
     pa_threaded_mainloop_lock(pa_->loop);
     render_ = std::move(render);
+    resuming_ = resuming;
     // What has been written so far is silence; the renderer counts its frames from the next one.
     resuming(queued_or_full());
     pa_threaded_mainloop_unlock(pa_->loop);
@@ -210,7 +333,7 @@ int64_t PulseStream::queued() const
 {
     pa_usec_t latency_us = 0;
     int negative = 0;
-    if (pa_stream_get_latency(pa_->stream, &latency_us, &negative) < 0 || negative)
+    if (!pa_->stream || pa_stream_get_latency(pa_->stream, &latency_us, &negative) < 0 || negative)
         return 0;
     return static_cast<int64_t>(latency_us * static_cast<uint64_t>(rate_) / 1'000'000);
 }
@@ -296,10 +419,11 @@ void PulseStream::write(std::size_t bytes)
 
 void PulseStream::wake(const Resuming& resuming)
 {
-    if (!corked_.load())
+    // A stream on a server that went away has nothing to resume; its successor starts uncorked.
+    if (!corked_.load() || !connected_.load())
         return;
     pa_threaded_mainloop_lock(pa_->loop);
-    if (corked_.load()) {
+    if (corked_.load() && connected_.load()) {
         // Corked, the server's clock stands still where playing stopped, and goes on from there.
         resuming(queued_or_full());
         silent_frames_ = 0;

@@ -4,54 +4,64 @@
 // a period of sound at a time and the stream's own thread renders it through `render`, so the
 // program wakes up once a period. While `render` keeps answering silence for as long as the
 // server's buffer holds, the stream is corked: nothing runs at all until wake().
+// When the server goes away (restarted, crashed, updated), the stream says so once on stderr and
+// tries again with growing pauses, up to a second apart, until a server answers; its stream then
+// plays on at the same rate, and it says so once more.
+#include "platform/sound/audio_stream.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct pa_stream;
+struct pa_context;
+struct pa_mainloop_api;
+struct pa_time_event;
+struct timeval;
 
 namespace plat {
 
-class PulseStream {
+class PulseStream final : public AudioStream {
 public:
-    // Fills `frames` interleaved stereo frames; returns true when they are silence and nothing
-    // is left to sound. `queued` is how many frames written before these are still to be heard
-    // (the first of them is heard that many frames from now), or 0 when the server cannot tell.
-    using Render = std::function<bool(float* stereo, int frames, int64_t queued)>;
-    // Runs while nothing renders, with the frames written but not heard yet.
-    using Resuming = std::function<void(int64_t queued)>;
-
     // Null when no sound server answers. The stream plays silence from the start (a server takes
     // a while to start a stream's first playback, time better spent while the program starts);
     // start() gives it its renderer and runs `resuming` before the first render.
     static std::unique_ptr<PulseStream> open(const char* name, int period_frames);
-    void start(Render render, const Resuming& resuming);
-    ~PulseStream();
+    void start(Render render, Resuming resuming) override;
+    ~PulseStream() override;
     PulseStream(const PulseStream&) = delete;
     PulseStream& operator=(const PulseStream&) = delete;
 
-    int sample_rate() const { return rate_; }
-    // Frames the server holds at most before it plays them (as granted): a render is heard at most
-    // this much later, plus the output's own latency.
-    int buffer_frames() const { return held_frames_; }
-    int period_frames() const { return period_; }
-    // Times the server found its buffer empty while playing (a render came too late).
-    int underruns() const { return underruns_.load(std::memory_order_relaxed); }
+    int sample_rate() const override { return rate_; }
+    int buffer_frames() const override { return held_frames_; }
+    int period_frames() const override { return period_; }
+    int underruns() const override { return underruns_.load(std::memory_order_relaxed); }
 
-    // From any thread: resumes a corked stream. `resuming` runs first, while nothing renders, and
-    // only when the stream was corked.
-    void wake(const Resuming& resuming);
+    void wake(const Resuming& resuming) override;
+    bool connected() const override { return connected_.load(); }
 
 private:
     struct Handles;
-    explicit PulseStream(int period_frames);
+    PulseStream(const char* name, int period_frames);
     static void on_write_thunk(pa_stream* stream, std::size_t bytes, void* self);
     void write(std::size_t bytes);
     int64_t queued() const;
     int64_t queued_or_full() const;
     void update_timing();
+
+    // The connection's life, all with the loop locked, on the stream's thread once open() is done.
+    bool connect();
+    bool open_stream();
+    void take_granted();
+    static void on_context_state(pa_context* context, void* self);
+    static void on_stream_state(pa_stream* stream, void* self);
+    void lose();
+    void retry_later();
+    static void on_retry(pa_mainloop_api* api, pa_time_event* event, const struct timeval* tv, void* self);
+    void resumed();
 
     std::unique_ptr<Handles> pa_;
     int period_;
@@ -66,6 +76,13 @@ private:
     int64_t silent_frames_ = 0; // silence handed over since the last sound
     std::atomic<bool> corked_{false};
     std::atomic<int> underruns_{0};
+
+    // The connection's life.
+    std::string name_;
+    bool opened_ = false;                // open() is done: a failure from now on is a loss, and retried
+    std::atomic<bool> connected_{false}; // a stream plays on a server
+    int retry_ms_ = 0;                   // the pause before the next try while the server is gone
+    Resuming resuming_;                  // start()'s, again for each stream on a server that came back
 };
 
 } // namespace plat
