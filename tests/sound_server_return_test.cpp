@@ -248,7 +248,7 @@ TEST_F(ServerReturn, StrikesAfterTheServerIsBackSoundAtTheirOwnFrameAndThoseWhil
                 << "the waiting strike: " << heard[0] - (waiting + lead + shifted) << " ns late";
             heard.erase(heard.begin());
         }
-        ASSERT_EQ(heard.size(), played.size()) << "only the strikes after the return, and the waiting one";
+        ASSERT_EQ(heard.size(), played.size()) << "the strikes played after the return, and no other";
         for (std::size_t i = 0; i < played.size(); ++i) {
             EXPECT_TRUE(within_a_block(heard[i], played[i] + lead))
                 << "strike " << i << " after the return: " << heard[i] - played[i] - lead << " ns late";
