@@ -256,8 +256,12 @@ void PulseStream::on_stream_state(pa_stream* stream, void* self)
 void PulseStream::lose()
 {
     pa_->silence();
-    if (connected_.exchange(false))
-        std::fprintf(stderr, "aerolune: sound lost: the sound server went away; waiting for it to come back\n");
+    if (connected_.exchange(false)) {
+        // A server that is still there ended the stream itself (its output was removed, say).
+        const bool ended = pa_->context && pa_context_get_state(pa_->context) == PA_CONTEXT_READY;
+        std::fprintf(stderr, "aerolune: sound lost: %s; waiting for it to come back\n",
+                     ended ? "the sound server ended the stream" : "the sound server went away");
+    }
     if (!pa_->waiting) {
         pa_->waiting = true;
         retry_later();
