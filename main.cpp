@@ -18,9 +18,14 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("Aerolune");
     QApplication::setApplicationVersion(QString::fromStdString(plat::Application::ShortVersion()));
 
-    const QStringList files = plat::qt::command_line_files();
-    if (plat::qt::forward_to_running_instance(files))
-        return 0;
+    const auto files = plat::qt::command_line_files(argc, argv);
+    switch (plat::qt::forward_to_running_instance(files)) {
+    case plat::qt::HandOverResult::HandedOver: return 0;
+    case plat::qt::HandOverResult::NoAnswer:
+        std::fprintf(stderr, "aerolune: Aerolune is already running on this display but did not answer within 2 s\n");
+        return 1;
+    case plat::qt::HandOverResult::Listening: break;
+    }
 
     // Making the note player loads the soundfont, which takes about as long as opening the
     // start-up window; it is made meanwhile on a thread of its own (only by the instance that

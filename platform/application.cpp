@@ -1,5 +1,7 @@
 #include "platform/application.h"
 
+#include "platform/dialogs.h"
+
 #include <algorithm>
 
 namespace plat {
@@ -261,5 +263,17 @@ void Application::deliver_launch(const std::vector<FolderItem>& files)
 void Application::deliver_reopen() { apple_event("rapp", {}); }
 void Application::deliver_open_documents(const std::vector<FolderItem>& files) { apple_event("odoc", files); }
 void Application::deliver_quit_event() { apple_event("quit", {}); }
+
+void Application::deliver_termination()
+{
+    if (terminating_)
+        return;
+    terminating_ = true;
+    // The quit is queued before the dialog is told to close, and runs once the dialog's handler has
+    // returned: never inside the dialog, with that handler still to go on afterwards.
+    if (!quit_requested_)
+        deliver_quit_event();
+    cancel_open_dialog();
+}
 
 } // namespace plat

@@ -84,7 +84,14 @@ public:
     void deliver_launch(const std::vector<FolderItem>& files); // "oapp", or "odoc" with files
     void deliver_reopen();                                      // "rapp"
     void deliver_open_documents(const std::vector<FolderItem>& files);
-    void deliver_quit_event();                                  // session end, SIGTERM
+    void deliver_quit_event();                                  // the system's quit
+
+    // The system ends the program (SIGTERM, SIGINT, SIGHUP, the session ending): a dialog now open
+    // ends as the user's cancel would, the handler that opened it goes on as after a cancel, and
+    // then the quit event runs. From here on every dialog is cancelled before it shows, so nothing
+    // can hold the quit up. A further request does nothing more.
+    void deliver_termination();
+    bool terminating() const { return terminating_; }
 
     ViewPort* view = nullptr;
 
@@ -98,6 +105,7 @@ private:
     bool started_ = false;
     bool quit_requested_ = false;
     bool quit_done_ = false;
+    bool terminating_ = false;
     bool app_active_ = true;
 };
 

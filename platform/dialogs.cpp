@@ -28,6 +28,15 @@ std::optional<FolderItem> ScriptedDialogs::answer(Asked::Kind k, const FileDialo
 
 namespace {
 DialogPort* port = nullptr;
+int open_dialogs = 0;
+
+bool terminating()
+{
+    const auto* a = app_if_any();
+    return a && a->terminating();
+}
+
+void print_message(const std::string& text) { std::fprintf(stderr, "aerolune: %s\n", text.c_str()); }
 
 // Runs a dialog modally: nothing else runs meanwhile. The active window hears Deactivate as the
 // dialog opens and Activate again as it closes, before the handler that opened it goes on: what
@@ -39,8 +48,13 @@ auto modal(F&& f)
         a->dialog_opened();
     auto result = [&] {
         loop().enter_modal();
+        ++open_dialogs;
         struct Leave {
-            ~Leave() { loop().leave_modal(); }
+            ~Leave()
+            {
+                --open_dialogs;
+                loop().leave_modal();
+            }
         } leave;
         return f();
     }();
@@ -48,27 +62,50 @@ auto modal(F&& f)
         a->reactivate();
     return result;
 }
+
+// A file dialog; ended by the program's termination, it is cancelled whatever its port answered.
+template <class F>
+std::optional<FolderItem> file_dialog(F&& ask)
+{
+    if (terminating())
+        return std::nullopt;
+    auto chosen = modal([&] { return port ? ask(*port) : std::nullopt; });
+    if (terminating())
+        return std::nullopt;
+    return chosen;
+}
 } // namespace
 
 void set_dialog_port(DialogPort* p) { port = p; }
 
+void cancel_open_dialog()
+{
+    if (open_dialogs > 0 && port)
+        port->cancel();
+}
+
 std::optional<FolderItem> GetOpenFolderItem(const FileDialogOptions& o)
 {
-    return modal([&] { return port ? port->open_file(o) : std::nullopt; });
+    return file_dialog([&](DialogPort& p) { return p.open_file(o); });
 }
 
 std::optional<FolderItem> GetSaveFolderItem(const FileDialogOptions& o)
 {
-    return modal([&] { return port ? port->save_file(o) : std::nullopt; });
+    return file_dialog([&](DialogPort& p) { return p.save_file(o); });
 }
 
 void MsgBox(const std::string& text)
 {
+    // Ending, the program shows nothing more; what it had to say still reaches the log.
+    if (terminating()) {
+        print_message(text);
+        return;
+    }
     modal([&] {
         if (port)
             port->message(text);
         else
-            std::fprintf(stderr, "aerolune: %s\n", text.c_str());
+            print_message(text);
         return 0;
     });
 }

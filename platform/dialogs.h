@@ -23,6 +23,9 @@ public:
     virtual std::optional<FolderItem> open_file(const FileDialogOptions& o) = 0;
     virtual std::optional<FolderItem> save_file(const FileDialogOptions& o) = 0;
     virtual void message(const std::string& text) = 0;
+    // The program is ending: close the dialog now showing as the user's Cancel (or a message
+    // box's OK) would, so the call that shows it returns at once.
+    virtual void cancel() {}
 };
 
 // Answers in order from a script and records what was asked.
@@ -47,8 +50,12 @@ private:
 
 void set_dialog_port(DialogPort* port); // nullptr: every dialog is cancelled, messages go to stderr
 
+// Closes the dialog now open, if any, as cancelled (the application's termination).
+void cancel_open_dialog();
+
 // The program's calls: modal; the active window is deactivated while the dialog is open and
-// activated again as it closes, before the call returns.
+// activated again as it closes, before the call returns. Once the application is terminating, a
+// file dialog gives no file (whatever its port answered) and a message goes to stderr unshown.
 std::optional<FolderItem> GetOpenFolderItem(const FileDialogOptions& o);
 std::optional<FolderItem> GetSaveFolderItem(const FileDialogOptions& o);
 void MsgBox(const std::string& text);

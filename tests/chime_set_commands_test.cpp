@@ -4,6 +4,7 @@
 #include "core/info_windows.h"
 #include "core/module1.h"
 #include "core/pictures.h"
+#include "core/preferences.h"
 #include "editor/userwin.h"
 #include "playback/startup_window.h"
 #include "presets/applet1.h"
@@ -505,6 +506,115 @@ TEST_F(ChimeSetCommandsTest, DocumentHandedOverAtLaunchPlaysAfterTheHandOver)
     EXPECT_TRUE(Applet1->Visible());
     EXPECT_EQ(Pitches(), (std::vector<int32_t>{60, 64, 67}));
     EXPECT_EQ(LitPresetButtons(), 0);
+}
+
+// ---- the system ends the program while a dialog is open
+
+// The dialogs of a session that ends (a logout's SIGTERM) while one is open: the port hears
+// cancel(), and a file click landing at that moment would still give a file.
+class EndingDialogs final : public plat::DialogPort {
+public:
+    explicit EndingDialogs(plat::FolderItem picked) : picked_(std::move(picked)) {}
+    std::optional<plat::FolderItem> open_file(const plat::FileDialogOptions&) override { return shows("open"); }
+    std::optional<plat::FolderItem> save_file(const plat::FileDialogOptions&) override { return shows("save"); }
+    void message(const std::string& text) override
+    {
+        shown.push_back("message " + text);
+        plat::app().deliver_termination();
+    }
+    void cancel() override { shown.push_back("cancelled by the system"); }
+    std::vector<std::string> shown;
+
+private:
+    std::optional<plat::FolderItem> shows(const std::string& what)
+    {
+        shown.push_back(what);
+        plat::app().deliver_termination();
+        return picked_;
+    }
+    plat::FolderItem picked_;
+};
+
+TEST_F(ChimeSetCommandsTest, EndingTheProgramInADialogCancelsItTheCommandEndsAsCancelledAndThePreferencesAreWritten)
+{
+    struct Case {
+        const char* command;
+        std::function<void()> run;
+        std::vector<std::string> shown;
+        std::string name;   // the set's name in the preferences written at quit
+        int32_t button;
+        bool starts_over = false; // from the preferences, sliders and all
+    };
+    const Case cases[] = {
+        {"a document that cannot be read",
+         [&] {
+             plat::app().deliver_open_documents({plat::FolderItem(chimes() / "empty.alf")});
+             plat::loop().run_pending();
+         },
+         {"message " + ChimeSetNotOpenedMessage("empty.alf"), "cancelled by the system"},
+         "zen garden",
+         4},
+        {"Save As", [] { plat::app().menu_command("FileSave"); }, {"save", "cancelled by the system"}, "zen garden", 4},
+        {"Open File on a playing set",
+         [] { plat::app().menu_command("FileOpen"); },
+         {"open", "cancelled by the system"},
+         "zen garden",
+         12},
+        {"Open File on an empty set, which starts over",
+         [] {
+             Module1.addchime = 0;
+             plat::app().menu_command("FileOpen");
+         },
+         {"open", "cancelled by the system"},
+         "zen garden",
+         4,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        TearDown();
+        SetUp();
+        Start();
+        Applet1->ZenGarden();
+        TheApp().AddPresetChime(); // what an empty set starts over from
+        const int32_t stored_volume = Module1.vol;
+        Applet1->Slider1().set_value(101); // known only to the preferences the quit writes
+        Fixture("empty.alf", Bytes{});
+        Fixture("Picked.alf", Record(99, 2, {60, 72}, {12, 13}));
+        EndingDialogs port(plat::FolderItem(chimes() / "Picked.alf"));
+        plat::set_dialog_port(&port);
+        const Bytes picked = FileBytes(chimes() / "Picked.alf");
+
+        c.run();
+        plat::loop().run_pending();
+
+        EXPECT_EQ(port.shown, c.shown);
+        EXPECT_TRUE(plat::app().quit_done());
+        EXPECT_EQ(FileBytes(chimes() / "Picked.alf"), picked) << "nothing saved over the file the dialog held";
+        const PreferencesRead written = DecodePreferences(FileBytes(prefs_file()));
+        ASSERT_EQ(written.state, PreferencesState::Usable);
+        EXPECT_EQ(written.value.name, c.name);
+        EXPECT_EQ(written.value.button, c.button);
+        EXPECT_EQ(written.value.volume, c.starts_over ? stored_volume : 101);
+    }
+}
+
+TEST_F(ChimeSetCommandsTest, AFileNameThatIsNoUtf8OpensAndIsKeptAsWellAsTheTextCanHoldIt)
+{
+    Start();
+    const std::string latin1 = "caf\xe9";
+    Fixture(latin1 + ".alf", Record(99, 2, {60, 72}, {12, 13}));
+    plat::app().deliver_open_documents({plat::FolderItem(chimes() / (latin1 + ".alf"))});
+    plat::loop().run_pending();
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(Pitches(), (std::vector<int32_t>{60, 72}));
+    EXPECT_EQ(Module1.chimenamestore, latin1) << "the name as the system gave it";
+
+    plat::app().Quit();
+    plat::loop().run_pending();
+    const PreferencesRead written = DecodePreferences(FileBytes(prefs_file()));
+    ASSERT_EQ(written.state, PreferencesState::Usable);
+    EXPECT_EQ(written.value.name, "caf\xc3\xa9") << "kept as the text the screen shows";
 }
 
 } // namespace

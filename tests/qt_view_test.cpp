@@ -1,18 +1,24 @@
 // The Qt view, run offscreen: windows built from layout rows and painted from the model, input
 // reported back as model events, menu shortcuts, the real-time driver and window placement.
 #include "platform/application.h"
+#include "platform/dialogs.h"
 #include "platform/event_loop.h"
 #include "platform/qt/paint.h"
 #include "platform/qt/pictures.h"
+#include "platform/qt/names.h"
 #include "platform/qt/qt_view.h"
 #include "platform/system.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLocalServer>
+#include <QLocalSocket>
+#include <QMessageBox>
 #include <QCheckBox>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -27,8 +33,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -830,7 +839,23 @@ TEST_F(QtViewTest, AWindowAtTheTopOfTheScreenShowsItsMenuBarOnTheScreen)
 
 // ---------------------------------------------------------------- a second start
 
-TEST_F(QtViewTest, SecondStartHandsItsFilesOrAReopenToTheFirst)
+// A second start, as another process makes it: on a thread of its own while this one serves, so
+// the answer it waits for can come.
+qt::HandOverResult second_start(const std::vector<std::filesystem::path>& files, const QString& server = {})
+{
+    auto started = std::async(std::launch::async, [=] { return qt::forward_to_running_instance(files, server); });
+    pump_until([&] { return started.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000);
+    return started.get();
+}
+
+void end_servers(const std::function<bool(QLocalServer*)>& which)
+{
+    for (auto* s : qApp->findChildren<QLocalServer*>())
+        if (which(s))
+            delete s;
+}
+
+TEST_F(QtViewTest, SecondStartHandsItsFilesOrAReopenToTheFirstAsTheSameBytes)
 {
     const QString server = QStringLiteral("aerolune-test-%1").arg(::getpid());
     std::vector<std::string> events, opened;
@@ -840,17 +865,171 @@ TEST_F(QtViewTest, SecondStartHandsItsFilesOrAReopenToTheFirst)
     };
     app().on_open_document = [&](const FolderItem& f) { opened.push_back(f.AbsolutePath()); };
 
-    ASSERT_FALSE(qt::forward_to_running_instance({}, server)) << "the first start listens";
-    EXPECT_TRUE(qt::forward_to_running_instance({"/tmp/one.alf", "/tmp/two words.alf"}, server));
-    ASSERT_TRUE(pump_until([&] { return opened.size() == 2; }));
-    EXPECT_EQ(opened, (std::vector<std::string>{"/tmp/one.alf", "/tmp/two words.alf"}));
-    EXPECT_TRUE(qt::forward_to_running_instance({}, server));
+    ASSERT_EQ(qt::forward_to_running_instance({}, server), qt::HandOverResult::Listening) << "the first start listens";
+    // A name is whatever bytes the system allows: a newline, a space, Latin-1.
+    const std::vector<std::string> names = {"/tmp/one.alf", "/tmp/two words.alf", "/tmp/with\nnewline.alf",
+                                            "/tmp/caf\xe9.alf"};
+    EXPECT_EQ(second_start({names.begin(), names.end()}, server), qt::HandOverResult::HandedOver);
+    ASSERT_TRUE(pump_until([&] { return opened.size() == names.size(); }));
+    EXPECT_EQ(opened, names);
+    EXPECT_EQ(second_start({}, server), qt::HandOverResult::HandedOver);
     ASSERT_TRUE(pump_until([&] { return events.size() == 2; }));
     EXPECT_EQ(events, (std::vector<std::string>{"odoc", "rapp"}));
     // The listening instance lives as long as the application; this one ends with the test.
-    for (auto* s : qApp->findChildren<QLocalServer*>())
-        if (s->serverName() == server)
-            delete s;
+    end_servers([&](QLocalServer* s) { return s->serverName() == server; });
+}
+
+TEST_F(QtViewTest, ARunningInstanceThatDoesNotAnswerIsNotTakenForOneThatTookTheFiles)
+{
+    const QString server = QStringLiteral("aerolune-test-mute-%1").arg(::getpid());
+    ASSERT_EQ(qt::forward_to_running_instance({}, server), qt::HandOverResult::Listening);
+    // Without this thread's event loop turning, its server is as still as a stopped process: the
+    // system accepts the connection and buffers the message, and no answer comes.
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(qt::forward_to_running_instance({"/tmp/one.alf"}, server), qt::HandOverResult::NoAnswer);
+    EXPECT_GE(waited.elapsed(), 1900) << "it waits its 2 s before it gives up";
+    end_servers([&](QLocalServer* s) { return s->serverName() == server; });
+}
+
+TEST_F(QtViewTest, AMalformedMessageOpensNothingAndTheInstanceGoesOnServing)
+{
+    const QString server = QStringLiteral("aerolune-test-junk-%1").arg(::getpid());
+    std::vector<std::string> opened;
+    int events = 0;
+    app().on_handle_apple_event = [&](const std::string&, const std::string&, const std::string&) {
+        ++events;
+        return false;
+    };
+    app().on_open_document = [&](const FolderItem& f) { opened.push_back(f.AbsolutePath()); };
+    ASSERT_EQ(qt::forward_to_running_instance({}, server), qt::HandOverResult::Listening);
+    for (const QByteArray& junk : {QByteArrayLiteral("open\n/tmp/x.alf\n\n"), QByteArray(70000, '\xff'),
+                                   QByteArrayLiteral("aerolune hand-over 1\n\0\0\0\1\0\0\0\5x.alf")}) {
+        auto sent = std::async(std::launch::async, [&] {
+            QLocalSocket s;
+            s.connectToServer(server);
+            if (!s.waitForConnected(2000))
+                return false;
+            s.write(junk);
+            s.waitForBytesWritten(2000);
+            s.waitForDisconnected(2000); // refused: the instance hangs up
+            return s.state() == QLocalSocket::UnconnectedState && s.bytesAvailable() == 0;
+        });
+        pump_until([&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000);
+        EXPECT_TRUE(sent.get()) << "no answer, and the connection closed";
+    }
+    pump_briefly();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(events, 0);
+    EXPECT_EQ(second_start({"/tmp/after.alf"}, server), qt::HandOverResult::HandedOver);
+    ASSERT_TRUE(pump_until([&] { return opened.size() == 1; }));
+    end_servers([&](QLocalServer* s) { return s->serverName() == server; });
+}
+
+// ---------------------------------------------------------------- names as the system gives them
+
+TEST_F(QtViewTest, CommandLineNamesAreTheBytesTheSystemGave)
+{
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::string latin1 = "caf\xe9.alf", newline = "with\nnewline.alf";
+    std::string absolute = "/tmp/../tmp/./x.alf", option = "-platform", empty;
+    char program[] = "aerolune";
+    char* argv[] = {program, latin1.data(), option.data(), newline.data(), absolute.data(), empty.data(), nullptr};
+    EXPECT_EQ(qt::command_line_files(6, argv),
+              (std::vector<std::filesystem::path>{here / "caf\xe9.alf", here / "with\nnewline.alf", "/tmp/x.alf"}));
+}
+
+TEST_F(QtViewTest, TextsShowNamesThatAreNoUtf8AsLatin1)
+{
+    struct Case {
+        std::string bytes;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"zen garden", QStringLiteral("zen garden")},
+        {"caf\xc3\xa9", QStringLiteral("caf\u00e9")},                 // UTF-8
+        {"caf\xe9", QStringLiteral("caf\u00e9")},                      // Latin-1, as the system may hold it
+        {"\"caf\xe9.alf\" could", QStringLiteral("\"caf\u00e9.alf\" could")}, // in a message
+        {"\xed\xa0\x80", QString(QChar::ReplacementCharacter)},       // a surrogate is no character
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qt::display_text(c.bytes), c.shown) << c.bytes;
+}
+
+TEST_F(QtViewTest, ANameQtGivesBackWithReplacementCharactersIsTheFileItShowed)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("aerolune-names-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "twins");
+    for (const fs::path& f : {dir / "caf\xe9.alf", dir / "caf\xc3\xa9.alf", dir / "twins" / "a\xe9.alf",
+                              dir / "twins" / "a\xe8.alf"})
+        std::ofstream(f) << "x";
+    struct Case {
+        fs::path shown_as; // the name Qt shows, back in bytes
+        fs::path meant;
+    };
+    const Case cases[] = {
+        {dir / "caf\xe9.alf", dir / "caf\xe9.alf"},
+        {dir / "caf\xc3\xa9.alf", dir / "caf\xc3\xa9.alf"},
+        {dir / "new\xe9.alf", dir / "new\xef\xbf\xbd.alf"},        // no such file: the name typed
+        {dir / "twins" / "a\xe9.alf", dir / "twins" / "a\xef\xbf\xbd.alf"}, // two such: none is guessed
+    };
+    for (const Case& c : cases) {
+        const QString from_qt = QFile::decodeName(QByteArray::fromStdString(c.shown_as.native()));
+        EXPECT_EQ(qt::local_path(from_qt), c.meant) << c.shown_as;
+    }
+    fs::remove_all(dir);
+}
+
+// ---------------------------------------------------------------- the system ends the program
+
+TEST_F(QtViewTest, TheSystemEndingTheProgramClosesARealDialogAndTheQuitFollows)
+{
+    struct Case {
+        const char* dialog;
+        std::function<void()> open;
+        bool inner_box; // Qt's own box over the file dialog, as its "replace?" question
+    };
+    FileDialogOptions options;
+    options.title = "Chimes";
+    const Case cases[] = {
+        {"message box", [] { MsgBox("\"caf\xe9.alf\" could not be opened."); }, false},
+        {"open dialog", [&] { EXPECT_FALSE(GetOpenFolderItem(options)); }, false},
+        {"save dialog", [&] { EXPECT_FALSE(GetSaveFolderItem(options)); }, false},
+        {"save dialog asking", [&] { EXPECT_FALSE(GetSaveFolderItem(options)); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        restart();
+        bool closed_by_hand = false;
+        std::vector<std::string> log;
+        app().on_close = [&] { log.push_back("app Close"); };
+        if (c.inner_box)
+            QTimer::singleShot(100, qApp, [] {
+                QMessageBox box(QMessageBox::Warning, QStringLiteral("Save"), QStringLiteral("Replace it?"),
+                                QMessageBox::Yes | QMessageBox::No);
+                box.exec();
+            });
+        // As the signal is read: in the dialog's own event loop.
+        QTimer::singleShot(300, qApp, [] { app().deliver_termination(); });
+        QTimer fallback; // a dialog the termination left open must fail the test, not hang it
+        fallback.setSingleShot(true);
+        QObject::connect(&fallback, &QTimer::timeout, qApp, [&] {
+            closed_by_hand = true;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+                    d->done(QDialog::Rejected);
+        });
+        fallback.start(8000);
+        loop().dispatch([&] {
+            c.open();
+            log.push_back("handler goes on");
+        });
+        EXPECT_FALSE(closed_by_hand);
+        EXPECT_TRUE(pump_until([] { return app().quit_done(); }));
+        EXPECT_EQ(log, (std::vector<std::string>{"handler goes on", "app Close"}));
+    }
 }
 
 // The environment variables a test changes, put back as they were when it ends.
@@ -900,7 +1079,9 @@ TEST_F(QtViewTest, EachDisplayOfASessionHasAnInstanceOfItsOwn)
     };
     for (const Start& s : starts) {
         qputenv("DISPLAY", s.display);
-        EXPECT_EQ(qt::forward_to_running_instance({}), s.handed_over) << s.display;
+        EXPECT_EQ(s.handed_over ? second_start({}) : qt::forward_to_running_instance({}),
+                  s.handed_over ? qt::HandOverResult::HandedOver : qt::HandOverResult::Listening)
+            << s.display;
     }
     const QStringList sockets = QDir(runtime).entryList(QDir::System | QDir::NoDotAndDotDot);
     EXPECT_EQ(sockets.size(), 4) << sockets.join(' ').toStdString();
@@ -910,7 +1091,7 @@ TEST_F(QtViewTest, EachDisplayOfASessionHasAnInstanceOfItsOwn)
     // Without a session folder, the temporary folder holds the socket.
     qunsetenv("XDG_RUNTIME_DIR");
     qputenv("DISPLAY", ":93");
-    EXPECT_FALSE(qt::forward_to_running_instance({}));
+    EXPECT_EQ(qt::forward_to_running_instance({}), qt::HandOverResult::Listening);
     bool in_temp = false;
     for (QLocalServer* server : servers())
         in_temp = in_temp || (!before.contains(server) && QFileInfo(server->fullServerName()).absolutePath() ==

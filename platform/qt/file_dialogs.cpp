@@ -1,7 +1,12 @@
 #include "platform/qt/file_dialogs.h"
 
+#include "platform/qt/names.h"
+
+#include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <map>
 
@@ -48,16 +53,16 @@ std::optional<FolderItem> QtDialogs::run(const FileDialogOptions& o, bool save)
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(name_filters(o.filter));
     if (o.initial_folder.valid() && o.initial_folder.Directory())
-        dialog.setDirectory(QString::fromStdString(o.initial_folder.AbsolutePath()));
+        dialog.setDirectory(qt_path(o.initial_folder.path()));
     if (save) {
         if (!o.filter.empty() && o.filter.front().extension.size() > 1)
             dialog.setDefaultSuffix(QString::fromStdString(o.filter.front().extension.substr(1)));
         if (!o.suggested_name.empty())
-            dialog.selectFile(QString::fromStdString(o.suggested_name));
+            dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(o.suggested_name)));
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return FolderItem(std::filesystem::path(dialog.selectedFiles().front().toStdString()));
+    return FolderItem(local_path(dialog.selectedFiles().front()));
 }
 
 std::optional<FolderItem> QtDialogs::open_file(const FileDialogOptions& o) { return run(o, false); }
@@ -67,10 +72,24 @@ void QtDialogs::message(const std::string& text)
 {
     if (before_)
         before_();
-    QString t = QString::fromStdString(text);
+    QString t = display_text(text);
     t.replace(QChar('\r'), QChar('\n'));
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Aerolune"), t, QMessageBox::Ok, parent_ ? parent_() : nullptr);
     box.exec();
+}
+
+void QtDialogs::cancel()
+{
+    QList<QPointer<QDialog>> open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+            open << d;
+    // In any order: each rejection only tells its loop to end, and the loop beneath ends once the
+    // inner one has returned. Whatever a file dialog makes of its inner box's answer, the model
+    // takes a dialog the termination ended as cancelled.
+    for (const QPointer<QDialog>& d : open)
+        if (d)
+            d->reject();
 }
 
 } // namespace plat::qt

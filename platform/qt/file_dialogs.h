@@ -23,6 +23,9 @@ public:
     std::optional<FolderItem> open_file(const FileDialogOptions& o) override;
     std::optional<FolderItem> save_file(const FileDialogOptions& o) override;
     void message(const std::string& text) override;
+    // Rejects every dialog showing, Qt's own inside ours too (a file dialog's "replace?" box), so
+    // each nested loop ends: a message box simply closes, a file dialog gives nothing.
+    void cancel() override;
 
 private:
     std::optional<FolderItem> run(const FileDialogOptions& o, bool save);

@@ -1,6 +1,7 @@
 #include "platform/qt/paint.h"
 
 #include "platform/application.h"
+#include "platform/qt/names.h"
 #include "platform/qt/pictures.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -36,7 +37,7 @@ QRect qrect(const Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
 QString qtext(const std::string& s)
 {
     // CR is the line break of the program's texts.
-    QString t = QString::fromStdString(s);
+    QString t = display_text(s);
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QChar('\r'), QChar('\n'));
     return t;

@@ -6,7 +6,6 @@
 #include "platform/qt/window_widget.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QPainter>
 
 #include <cstdlib>
@@ -35,22 +34,24 @@ QApplication& ensure_app()
     return *instance;
 }
 
-QStringList command_line_files()
+std::vector<std::filesystem::path> command_line_files(int argc, char** argv)
 {
-    QStringList files;
-    const QStringList args = QCoreApplication::arguments();
-    for (int i = 1; i < args.size(); ++i)
-        if (!args[i].startsWith(QChar('-')))
-            files << QFileInfo(args[i]).absoluteFilePath();
+    // From argv itself: QCoreApplication::arguments() holds the names as text, and a name that is
+    // no UTF-8 would not come back from it as the file's.
+    std::vector<std::filesystem::path> files;
+    for (int i = 1; i < argc; ++i) {
+        if (!argv[i] || argv[i][0] == '-' || argv[i][0] == '\0')
+            continue;
+        std::error_code ec;
+        const std::filesystem::path p = std::filesystem::absolute(argv[i], ec);
+        files.push_back((ec ? std::filesystem::path(argv[i]) : p).lexically_normal());
+    }
     return files;
 }
 
-std::vector<FolderItem> folder_items(const QStringList& paths)
+std::vector<FolderItem> folder_items(const std::vector<std::filesystem::path>& paths)
 {
-    std::vector<FolderItem> items;
-    for (const QString& p : paths)
-        items.emplace_back(std::filesystem::path(p.toStdString()));
-    return items;
+    return std::vector<FolderItem>(paths.begin(), paths.end());
 }
 
 QtView::QtView() : core_(std::make_unique<ViewCore>(*this)) {}

@@ -4,10 +4,13 @@
 // them from the model's state and reports raw input back. main() uses it like this:
 //
 //     plat::qt::prefer_x11();
-//     QApplication qa(argc, argv);
-//     const QStringList files = plat::qt::command_line_files();
-//     if (plat::qt::forward_to_running_instance(files))
-//         return 0;                  // the running instance took the files or a reopen
+//     QApplication qa(argc, argv);   // takes Qt's own options out of argv
+//     const auto files = plat::qt::command_line_files(argc, argv);
+//     switch (plat::qt::forward_to_running_instance(files)) {
+//     case HandedOver: return 0;     // the running instance took the files or a reopen
+//     case NoAnswer: ... say so, return 1;
+//     case Listening: break;         // this is the instance
+//     }
 //     plat::qt::QtView view;         // pictures, dialogs and screen metrics are real from here
 //     ... the program's start-up glue: file types, App, menu bar, handlers, default window ...
 //     return view.run(plat::qt::folder_items(files));
@@ -17,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -34,15 +38,23 @@ void prefer_x11();
 // A QApplication for tests and tools (offscreen when no display is set); the existing one if any.
 QApplication& ensure_app();
 
-// The files named on the command line, as absolute paths.
-QStringList command_line_files();
-std::vector<FolderItem> folder_items(const QStringList& paths);
+// The files named on the command line once QApplication has taken its own options out of argv,
+// as absolute paths. Their names are the bytes the system gave, whatever they are.
+std::vector<std::filesystem::path> command_line_files(int argc, char** argv);
+std::vector<FolderItem> folder_items(const std::vector<std::filesystem::path>& paths);
+
+enum class HandOverResult {
+    Listening,  // no instance runs: this process is the instance, and takes later starts' files
+    HandedOver, // the running instance took the files, or a reopen: this process should exit
+    NoAnswer,   // an instance runs but did not take them within 2 s (stopped, or hung)
+};
 
 // The single-instance server of the user's session and display (a socket in $XDG_RUNTIME_DIR, or
-// in the temporary folder, named after the user and the display). When another instance is running, hands it these files
-// (or a reopen when there are none) and returns true: the caller should exit. Otherwise this
-// process becomes the instance that listens, and false is returned. server_name is for tests.
-bool forward_to_running_instance(const QStringList& files, const QString& server_name = {});
+// in the temporary folder, named after the user and the display). When another instance is
+// running, hands it these files (or a reopen when there are none) and waits for it to take them.
+// Otherwise this process becomes the instance that listens. server_name is for tests.
+HandOverResult forward_to_running_instance(const std::vector<std::filesystem::path>& files,
+                                           const QString& server_name = {});
 
 class QtView final : public ViewPort {
 public:

@@ -1,12 +1,15 @@
 // One running instance per user session and display. A second start of the program on the same
-// display hands its files (or a reopen) to the first over a local socket and exits: the Linux
-// stand-in for the Mac's open-documents and reopen events sent to a running application. A start
-// on another display, or in another login session, must not hand its files to a window the user
-// cannot see there: it runs as an instance of its own.
+// display hands its files (or a reopen) to the first over a local socket, waits for the first to
+// say it took them, and exits: the Linux stand-in for the Mac's open-documents and reopen events
+// sent to a running application. A start on another display, or in another login session, must
+// not hand its files to a window the user cannot see there: it runs as an instance of its own.
 #include "platform/qt/qt_view.h"
+
+#include "platform/qt/hand_over.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -14,6 +17,9 @@
 #include <QLocalSocket>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <memory>
+#include <string_view>
 #include <unistd.h>
 
 namespace plat::qt {
@@ -72,64 +78,74 @@ QString instance_socket()
     return socket_folder() + QStringLiteral("/aerolune-%1-%2").arg(::getuid()).arg(file_name_part(display_name()));
 }
 
-// The message: "reopen" or "open", one absolute path per line, then an empty line.
-QByteArray message_for(const QStringList& files)
-{
-    QByteArray m = files.isEmpty() ? QByteArrayLiteral("reopen\n") : QByteArrayLiteral("open\n");
-    for (const QString& f : files)
-        m += f.toUtf8() + '\n';
-    return m + '\n';
-}
+// How long a second start waits for the running instance to take its message. An instance that
+// runs takes it at once, even with a dialog open (the socket is served in any Qt event loop).
+constexpr int kAnswerMs = 2000;
 
-void deliver(const QByteArray& message)
+void deliver(const std::vector<std::filesystem::path>& files)
 {
-    QList<QByteArray> lines = message.split('\n');
-    if (lines.isEmpty())
-        return;
-    if (lines.front() == "reopen") {
+    if (files.empty()) {
         app().deliver_reopen();
         return;
     }
-    if (lines.front() != "open")
-        return;
-    std::vector<FolderItem> files;
-    for (int i = 1; i < lines.size() && !lines[i].isEmpty(); ++i)
-        files.emplace_back(std::filesystem::path(QString::fromUtf8(lines[i]).toStdString()));
-    if (!files.empty())
-        app().deliver_open_documents(files);
+    std::vector<FolderItem> items;
+    for (const auto& f : files)
+        items.emplace_back(f);
+    app().deliver_open_documents(items);
 }
 
-bool send(const QString& name, const QByteArray& message)
+enum class Sent { Taken, NoServer, NoAnswer };
+
+Sent send(const QString& name, const QByteArray& message)
 {
+    const QDeadlineTimer deadline(kAnswerMs);
+    const auto left = [&] { return int(std::max<qint64>(deadline.remainingTime(), 0)); };
     QLocalSocket socket;
     socket.connectToServer(name);
-    if (!socket.waitForConnected(1000))
-        return false;
+    if (!socket.waitForConnected(left())) {
+        // Nobody listens (no socket, or one an instance that died left behind). Anything else,
+        // such as the full backlog of a stopped instance, is an instance that does not answer.
+        const auto e = socket.error();
+        return e == QLocalSocket::ServerNotFoundError || e == QLocalSocket::ConnectionRefusedError ? Sent::NoServer
+                                                                                                   : Sent::NoAnswer;
+    }
+    // A stopped instance still has its connections accepted and their bytes buffered by the
+    // system: only its answer tells that it took the message.
     socket.write(message);
-    socket.waitForBytesWritten(2000);
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(left()))
+            return Sent::NoAnswer;
+    while (socket.bytesAvailable() < 1)
+        if (!socket.waitForReadyRead(left()))
+            return Sent::NoAnswer;
+    char answer = 0;
+    socket.getChar(&answer);
     socket.disconnectFromServer();
-    return true;
+    return answer == kHandOverTaken ? Sent::Taken : Sent::NoAnswer;
 }
 
 void serve(QLocalServer* server)
 {
     QObject::connect(server, &QLocalServer::newConnection, server, [server] {
         while (QLocalSocket* s = server->nextPendingConnection()) {
-            auto buffer = std::make_shared<QByteArray>();
-            auto done = std::make_shared<bool>(false);
-            auto take = [s, buffer, done] {
-                *buffer += s->readAll();
-                if (!*done && buffer->endsWith("\n\n")) {
-                    *done = true;
-                    deliver(*buffer);
-                    s->disconnectFromServer();
+            auto reader = std::make_shared<HandOverReader>();
+            auto take = [s, reader] {
+                if (reader->state() != HandOverReader::State::Reading)
+                    return;
+                const QByteArray bytes = s->readAll();
+                switch (reader->feed(std::string_view(bytes.constData(), std::size_t(bytes.size())))) {
+                case HandOverReader::State::Reading: return;
+                case HandOverReader::State::Refused: s->abort(); return;
+                case HandOverReader::State::Done:
+                    s->putChar(kHandOverTaken);
+                    deliver(reader->files());
+                    s->disconnectFromServer(); // once the answer is written
+                    return;
                 }
             };
             QObject::connect(s, &QLocalSocket::readyRead, s, take);
-            QObject::connect(s, &QLocalSocket::disconnected, s, [s, take] {
-                take();
-                s->deleteLater();
-            });
+            // A message cut short by its sender is dropped whole.
+            QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
             take();
         }
     });
@@ -137,28 +153,30 @@ void serve(QLocalServer* server)
 
 } // namespace
 
-bool forward_to_running_instance(const QStringList& files, const QString& server_name)
+HandOverResult forward_to_running_instance(const std::vector<std::filesystem::path>& files, const QString& server_name)
 {
     const QString name = server_name.isEmpty() ? instance_socket() : server_name;
-    const QByteArray message = message_for(files);
-    if (send(name, message))
-        return true;
+    const std::string encoded = encode_hand_over(files);
+    const QByteArray message(encoded.data(), qsizetype(encoded.size()));
+    const auto handed = [](Sent s) { return s == Sent::Taken ? HandOverResult::HandedOver : HandOverResult::NoAnswer; };
+    if (const Sent s = send(name, message); s != Sent::NoServer)
+        return handed(s);
     auto* server = new QLocalServer(QCoreApplication::instance());
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(name)) {
         // Either another instance has just started listening, or one died and left its name.
-        if (send(name, message)) {
+        if (const Sent s = send(name, message); s != Sent::NoServer) {
             delete server;
-            return true;
+            return handed(s);
         }
         QLocalServer::removeServer(name);
         if (!server->listen(name)) {
             delete server;
-            return false; // run on without the server rather than not at all
+            return HandOverResult::Listening; // run on without the server rather than not at all
         }
     }
     serve(server);
-    return false;
+    return HandOverResult::Listening;
 }
 
 } // namespace plat::qt

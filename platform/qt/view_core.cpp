@@ -4,6 +4,7 @@
 #include "platform/event_loop.h"
 #include "platform/qt/file_dialogs.h"
 #include "platform/qt/keys.h"
+#include "platform/qt/names.h"
 #include "platform/qt/pictures.h"
 #include "platform/qt/window_widget.h"
 #include "platform/system.h"
@@ -21,8 +22,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <csignal>
+#include <fcntl.h>
 #include <set>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -62,13 +65,16 @@ QIcon chime_icon()
 // one when the program runs uninstalled.
 QIcon program_icon() { return QIcon::fromTheme(QStringLiteral("aerolune"), chime_icon()); }
 
-// Signals reach the GUI thread through a socket pair: a handler may only write a byte.
+// Signals reach the GUI thread through a socket pair: a handler may only write a byte. The end it
+// writes to never blocks: one byte waiting is as good as many.
 int signal_fds[2] = {-1, -1};
 
 void on_signal(int)
 {
+    const int saved = errno;
     const char b = 1;
     [[maybe_unused]] auto n = ::write(signal_fds[1], &b, 1);
+    errno = saved;
 }
 
 } // namespace
@@ -412,7 +418,7 @@ bool ViewCore::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FileOpen: {
         // macOS hands documents to a running program this way.
         auto* fe = static_cast<QFileOpenEvent*>(event);
-        app().deliver_open_documents({FolderItem(std::filesystem::path(fe->file().toStdString()))});
+        app().deliver_open_documents({FolderItem(local_path(fe->file()))});
         return true;
     }
     default: break;
@@ -481,24 +487,28 @@ void ViewCore::exit_loop()
 
 void ViewCore::install_session_handlers()
 {
-    if (signal_fds[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, signal_fds) == 0) {
+    if (signal_fds[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signal_fds) == 0) {
+        ::fcntl(signal_fds[1], F_SETFL, ::fcntl(signal_fds[1], F_GETFL) | O_NONBLOCK);
         struct sigaction sa {};
         sa.sa_handler = on_signal;
         sigemptyset(&sa.sa_mask);
-        // A second signal, should the quit sequence hang, ends the process the usual way.
-        sa.sa_flags = SA_RESTART | SA_RESETHAND;
+        // The handler stays for every signal: a second one (a logout sends its signal to every
+        // process of the session, a user presses Ctrl+C twice) must not cut short the quit the
+        // first began, with its preferences half written. A quit that hangs is SIGKILL's.
+        sa.sa_flags = SA_RESTART;
         for (int sig : {SIGTERM, SIGINT, SIGHUP})
             ::sigaction(sig, &sa, nullptr);
     }
     if (signal_fds[0] >= 0 && !signal_notifier_) {
+        // Read in any Qt event loop, a dialog's nested one too: the termination closes the dialog.
         signal_notifier_ = new QSocketNotifier(signal_fds[0], QSocketNotifier::Read, this);
         connect(signal_notifier_, &QSocketNotifier::activated, this, [] {
-            char b;
-            [[maybe_unused]] auto n = ::read(signal_fds[0], &b, 1);
-            app().deliver_quit_event();
+            char b[64];
+            [[maybe_unused]] auto n = ::read(signal_fds[0], b, sizeof b);
+            app().deliver_termination();
         });
     }
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [](QSessionManager&) { app().deliver_quit_event(); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [](QSessionManager&) { app().deliver_termination(); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         // Something other than the model ended the loop (the system quit us): run the model's quit
         // sequence now, since no later turn of the loop will.

@@ -1,0 +1,278 @@
+// The program in a process of its own, as the system runs it: offscreen, with settings, session
+// folder and sound of its own (none), ended by signals, handed files by a second start. What it
+// did is read back from the preferences file it writes as it quits.
+#include "core/chime_set_record.h"
+#include "core/preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(20ms);
+    return done();
+}
+
+std::string file_text(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A login session of its own: home, settings and session folder, no display and no sound.
+class Session {
+public:
+    Session()
+    {
+        static int n = 0;
+        root_ = fs::temp_directory_path() / ("aerolune-process-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+        fs::remove_all(root_);
+        for (const char* d : {"home", "config", "run", "tmp", "files"})
+            fs::create_directories(root_ / d);
+        fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);
+        for (char** e = environ; *e; ++e) {
+            const std::string v = *e;
+            const std::string name = v.substr(0, v.find('='));
+            static const char* const replaced[] = {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "TMPDIR", "DISPLAY",
+                                                   "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PULSE_SERVER",
+                                                   "ALSA_CONFIG_PATH"};
+            if (std::find(std::begin(replaced), std::end(replaced), name) == std::end(replaced))
+                env_.push_back(v);
+        }
+        env_.push_back("HOME=" + (root_ / "home").string());
+        env_.push_back("XDG_CONFIG_HOME=" + (root_ / "config").string());
+        env_.push_back("XDG_RUNTIME_DIR=" + (root_ / "run").string());
+        env_.push_back("TMPDIR=" + (root_ / "tmp").string());
+        env_.push_back("QT_QPA_PLATFORM=offscreen");
+        // No sound server in the session folder, and an ALSA with no devices: the program plays
+        // silently, whatever the machine has.
+        env_.push_back("ALSA_CONFIG_PATH=/dev/null");
+    }
+    ~Session()
+    {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    const std::vector<std::string>& environment() const { return env_; }
+    const fs::path& root() const { return root_; }
+    fs::path file(const std::string& name) const { return root_ / "files" / name; }
+    fs::path preferences() const { return root_ / "config" / "Aerolune_Preferences.alp"; }
+
+    // A chime-set file of three chimes.
+    fs::path chime_set(const std::string& name) const
+    {
+        ChimeSet set;
+        set.addchime = 3;
+        set.charr[0] = 60, set.charr[1] = 64, set.charr[2] = 67;
+        set.ptch[0] = 12, set.ptch[1] = 12, set.ptch[2] = 9;
+        const ChimeSetRecord record = EncodeChimeSet(set).record;
+        std::ofstream(file(name), std::ios::binary).write(reinterpret_cast<const char*>(record.data()), record.size());
+        return file(name);
+    }
+
+    // The instance is up: its settings read (App Open ran, so its signal handlers are in place)
+    // and its socket listening.
+    bool instance_up() const
+    {
+        return wait_until(
+            [&] {
+                std::error_code ec;
+                bool socket = false;
+                for (fs::directory_iterator it(root_ / "run", ec), end; !ec && it != end; it.increment(ec))
+                    socket = socket || it->path().filename().string().rfind("aerolune-", 0) == 0;
+                return socket && fs::exists(preferences());
+            },
+            20s);
+    }
+
+    std::optional<Preferences> written() const
+    {
+        const std::string bytes = file_text(preferences());
+        const PreferencesRead read = DecodePreferences(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        if (read.state != PreferencesState::Usable)
+            return std::nullopt;
+        return read.value;
+    }
+
+private:
+    fs::path root_;
+    std::vector<std::string> env_;
+};
+
+class Program {
+public:
+    Program(const Session& s, const std::vector<std::string>& args) : err_(s.root() / ("stderr-" + std::to_string(count()++)))
+    {
+        std::vector<std::string> argv_text = {AEROLUNE_EXECUTABLE};
+        argv_text.insert(argv_text.end(), args.begin(), args.end());
+        std::vector<char*> argv, envp;
+        for (auto& a : argv_text)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> env = s.environment();
+        for (auto& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&files, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (::posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), envp.data()) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&files);
+    }
+    ~Program()
+    {
+        if (pid_ > 0 && !status_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    void signal(int sig) const { ::kill(pid_, sig); }
+    // The wait status once it has ended, or nothing while it still runs after the limit.
+    std::optional<int> end(std::chrono::milliseconds limit = 20s)
+    {
+        wait_until(
+            [&] {
+                int st = 0;
+                if (!status_ && ::waitpid(pid_, &st, WNOHANG) == pid_)
+                    status_ = st;
+                return status_.has_value();
+            },
+            limit);
+        return status_;
+    }
+    std::string errors() const { return file_text(err_); }
+
+private:
+    static int& count()
+    {
+        static int n = 0;
+        return n;
+    }
+    pid_t pid_ = -1;
+    fs::path err_;
+    std::optional<int> status_;
+};
+
+bool exited_normally(const std::optional<int>& status) { return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0; }
+
+TEST(ProgramProcess, ATerminationSignalWithAMessageBoxOpenClosesItAndTheQuitWritesThePreferences)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> signals;
+    };
+    const Case cases[] = {
+        {"SIGTERM", {SIGTERM}},
+        {"SIGINT", {SIGINT}},
+        {"SIGHUP", {SIGHUP}},
+        {"two SIGTERMs at once", {SIGTERM, SIGTERM}},
+        {"SIGTERM then SIGINT at once", {SIGTERM, SIGINT}},
+    };
+    // All at once: each is a session of its own.
+    std::vector<std::unique_ptr<Session>> sessions;
+    std::vector<std::unique_ptr<Program>> programs;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        sessions.push_back(std::make_unique<Session>());
+        std::ofstream(sessions.back()->file("bad.alf")) << "x"; // "could not be opened": a message box
+        programs.push_back(std::make_unique<Program>(*sessions.back(), std::vector<std::string>{sessions.back()->file("bad.alf")}));
+        ASSERT_TRUE(programs.back()->started());
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        ASSERT_TRUE(sessions[i]->instance_up()) << cases[i].what;
+    }
+    std::this_thread::sleep_for(1500ms); // the launch event has shown its message box
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        for (int sig : cases[i].signals)
+            programs[i]->signal(sig);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_TRUE(exited_normally(programs[i]->end())) << programs[i]->errors();
+        EXPECT_TRUE(sessions[i]->written()) << "the quit wrote the preferences";
+    }
+}
+
+TEST(ProgramProcess, FileNamesReachTheProgramAsTheSystemGaveThemFromTheCommandLineAndTheHandOver)
+{
+    struct Case {
+        const char* file;
+        bool handed_over; // by a second start, else on the first start's command line
+        std::string name; // the set's name, as the preferences keep it
+    };
+    const Case cases[] = {
+        {"caf\xc3\xa9.alf", false, "caf\xc3\xa9"},
+        {"caf\xe9.alf", false, "caf\xc3\xa9"}, // Latin-1 bytes, shown as the Latin-1 they are
+        {"with\nnewline.alf", true, "with\nnewline"},
+        {"caf\xe9.alf", true, "caf\xc3\xa9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.handed_over ? " handed over" : " on the command line"));
+        Session s;
+        const fs::path file = s.chime_set(c.file);
+        Program first(s, c.handed_over ? std::vector<std::string>{} : std::vector<std::string>{file});
+        ASSERT_TRUE(s.instance_up());
+        if (c.handed_over) {
+            Program second(s, {file});
+            EXPECT_TRUE(exited_normally(second.end())) << second.errors();
+        }
+        // The file was taken before the signal came; its event runs first.
+        first.signal(SIGTERM);
+        ASSERT_TRUE(exited_normally(first.end())) << first.errors();
+        const auto written = s.written();
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->name, c.name);
+        EXPECT_EQ(written->button, 12) << "the file's set plays";
+    }
+}
+
+TEST(ProgramProcess, ASecondStartWhoseFirstCopyIsStoppedSaysSoInOneLineAndFails)
+{
+    Session s;
+    const fs::path file = s.chime_set("Evening.alf");
+    Program first(s, {});
+    ASSERT_TRUE(s.instance_up());
+    first.signal(SIGSTOP);
+    Program second(s, {file});
+    const auto status = second.end();
+    first.signal(SIGCONT);
+    first.signal(SIGTERM);
+    ASSERT_TRUE(status) << "it gave up";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0);
+    const std::string said = second.errors();
+    EXPECT_NE(said.find("did not answer"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(exited_normally(first.end()));
+}
+
+} // namespace
