@@ -321,6 +321,17 @@ TEST_F(RandomSwitchFiles, AChimeSetFileDrawnLoadsAsAnOwnSetNamedAfterIt)
     }
 }
 
+TEST_F(RandomSwitchFiles, AFileWhoseNameIsNoUtf8IsDrawnAndOpenedByItsOwnBytes)
+{
+    // A Latin-1 name, as an older system or a copied archive leaves it: third of seven now.
+    WriteFile(chimes() / "caf\xe9.alf", Record(99, {60, 72}, {12, 13}));
+    PlayWarmWinds();
+    EXPECT_EQ(SwitchWith({0.0, 0.99, (3 - 0.5) / (kItems + 1)}), 3);
+    EXPECT_EQ(Module1.MyChimeFilesCount, kItems + 1);
+    EXPECT_EQ(Pitches(), (std::vector<int32_t>{60, 72}));
+    EXPECT_EQ(Module1.chimenamestore, "caf\xe9") << "the name as the folder gave it";
+}
+
 // What the editor shows on a white key's face: what was last drawn there.
 std::optional<plat::Color> WhiteKeyFace(int note)
 {
