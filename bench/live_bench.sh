@@ -7,13 +7,16 @@
 # onset error p50/p99.
 #
 # usage: live_bench.sh [--wind 42..110] [--volume 30..120] [--paused] [--seconds N] [--warmup N]
-#                      [--onset-seconds N (0: skip)] [--out DIR] [--build DIR]
+#                      [--onset-seconds N (0: skip)] [--onset-hand none|immediate|switching]
+#                      [--out DIR] [--build DIR]
+# --onset-hand: onset_bench's strikes with an immediate player beside them (the stream's small
+# buffer, as while the editor shows), or one that switches in turn (see onset_bench.cpp).
 # Run it from the build folder's bench/ (it finds the program beside it) or pass --build.
 # Needs Xvfb, xdotool, pulseaudio, pulseaudio-utils (parecord, pacat, pactl) and python3 with numpy.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$here/.." && pwd)
-wind=76 volume=75 paused=0 seconds=60 warmup=10 onset_seconds=30 out=/tmp/aerolune-live-bench
+wind=76 volume=75 paused=0 seconds=60 warmup=10 onset_seconds=30 onset_hand=none out=/tmp/aerolune-live-bench
 while (($#)); do
   case $1 in
     --wind) wind=$2; shift 2 ;;
@@ -22,6 +25,7 @@ while (($#)); do
     --seconds) seconds=$2; shift 2 ;;
     --warmup) warmup=$2; shift 2 ;;
     --onset-seconds) onset_seconds=$2; shift 2 ;;
+    --onset-hand) onset_hand=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
     --build) build=$(cd "$2" && pwd); shift 2 ;;
     *) echo "live_bench: unknown option $1" >&2; exit 2 ;;
@@ -90,7 +94,8 @@ tck=$(getconf CLK_TCK)
 if ((onset_seconds > 0)); then
   parecord --device=capture.monitor --file-format=wav "$out/onsets.wav" & rpid=$!
   sleep 1
-  "$build/bench/onset_bench" --seconds "$onset_seconds" --out "$out/strikes.txt" >"$out/onset.log" 2>&1
+  "$build/bench/onset_bench" --seconds "$onset_seconds" --out "$out/strikes.txt" --hand "$onset_hand" \
+    >"$out/onset.log" 2>&1
   sleep 1; kill "$rpid" 2>/dev/null; wait "$rpid" 2>/dev/null; rpid=
 fi
 

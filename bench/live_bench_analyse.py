@@ -131,7 +131,7 @@ def main():
                 print(f"soundfont load: {(int(f[1]) - started_ns) / 1e6:.0f} to {(int(f[2]) - started_ns) / 1e6:.0f} ms"
                       f" after process start")
                 break
-        first_ns = next((int(f[0]) for f in lines if f[0] != 'sfload'), None)
+        first_ns = next((int(f[0]) for f in lines if f[0] not in ('sfload', 'input')), None)
         struck = (first_ns - started_ns) / 1e6 if first_ns else float('nan')
         print(f"start-up chord: first note-on {struck:.0f} ms after process start,"
               f" heard about {struck + (buffer_us + sink_us) / 1000:.0f} ms after (+ buffer and sink latency;"
@@ -146,7 +146,7 @@ def main():
     log_path = os.path.join(a.out, 'onset.log')
     if os.path.exists(log_path):
         for line in open(log_path):
-            if line.startswith('note player made'):
+            if line.startswith('note player made') or line.startswith('hand player'):
                 print(line.rstrip())
     strikes_path = os.path.join(a.out, 'strikes.txt')
     if os.path.exists(strikes_path):

@@ -45,9 +45,10 @@ const plat::Color kBlack = RGB(0, 0, 0);
 
 Font System(double size) { return {"System", size}; }
 
-// Positions 1 to 3: the audition note player, the chime-type list and the volume slider.
+// Positions 1 to 3: the audition note player, the chime-type list and the volume slider. A key is
+// heard as the pointer reaches it, so the player is immediate.
 const ControlSpec kFirstControls[] = {
-    {.kind = ControlKind::NotePlayer, .name = "NotePlayer1"},
+    {.kind = ControlKind::NotePlayer, .name = "NotePlayer1", .immediate = true},
     {.kind = ControlKind::ListBox, .name = "ListBox1", .left = 192, .top = 378, .width = 122, .height = 111,
      .font = {"geneva", 9}},
     {.kind = ControlKind::Slider, .name = "Slider1", .left = 500, .top = 97, .width = 230, .height = 16,

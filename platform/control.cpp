@@ -443,6 +443,29 @@ NotePlayer::NotePlayer(Window& window, ControlKind kind, std::string name, int i
 
 NotePlayer::~NotePlayer() { sound_output().close_player(player_); }
 
+void NotePlayer::apply(const ControlSpec& row)
+{
+    Control::apply(row);
+    set_immediate(row.immediate);
+}
+
+void NotePlayer::set_immediate(bool on)
+{
+    immediate_ = on;
+    tell_output();
+}
+
+void NotePlayer::window_shown(bool) { tell_output(); }
+
+void NotePlayer::tell_output()
+{
+    const bool wanted = immediate_ && window().Visible();
+    if (wanted == told_)
+        return;
+    told_ = wanted;
+    sound_output().set_immediate(player_, wanted);
+}
+
 void NotePlayer::PlayNote(int pitch, int velocity)
 {
     sound_output().play_note(player_, instrument_, pitch, velocity, loop().now());

@@ -136,6 +136,8 @@ public:
     // Takes the design values of its layout row; no event runs. Each kind reads the fields it
     // has after its family's (place, visibility, enabled and cursor here).
     virtual void apply(const ControlSpec& row);
+    // Its window was shown, or hidden or closed.
+    virtual void window_shown(bool /*shown*/) {}
 
 private:
     friend class Window;
@@ -388,10 +390,20 @@ public:
     void set_instrument(int program) { instrument_ = program; }
     void PlayNote(int pitch, int velocity);
     int player_id() const { return player_; }
+    // Its notes answer the user's hand (a key heard as the pointer reaches it) rather than a
+    // timer: while its window shows, the sound output sounds them as soon as it can.
+    bool immediate() const { return immediate_; }
+    void set_immediate(bool on);
+    void apply(const ControlSpec& row) override;
+    void window_shown(bool shown) override;
 
 private:
+    void tell_output();
+
     int player_;
     int instrument_ = 1;
+    bool immediate_ = false;
+    bool told_ = false; // what the sound output was last told
 };
 
 // A new control of the row's kind, named and indexed as the row says, before its design values.

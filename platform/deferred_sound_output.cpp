@@ -22,8 +22,11 @@ SoundOutput& DeferredSoundOutput::ready()
     output_ = making_.valid() ? making_.get() : nullptr;
     if (!output_)
         output_ = std::make_unique<SilentSoundOutput>();
-    for (auto& [ours, theirs] : players_)
+    for (auto& [ours, theirs] : players_) {
         theirs = output_->open_player();
+        if (immediate_.contains(ours))
+            output_->set_immediate(theirs, true);
+    }
     return *output_;
 }
 
@@ -42,6 +45,20 @@ void DeferredSoundOutput::close_player(int player)
     if (output_)
         output_->close_player(found->second);
     players_.erase(found);
+    immediate_.erase(player);
+}
+
+void DeferredSoundOutput::set_immediate(int player, bool immediate)
+{
+    const auto found = players_.find(player);
+    if (found == players_.end())
+        return;
+    if (immediate)
+        immediate_.insert(player);
+    else
+        immediate_.erase(player);
+    if (output_)
+        output_->set_immediate(found->second, immediate);
 }
 
 void DeferredSoundOutput::play_note(int player, int instrument, int pitch, int velocity, int64_t at_ms)

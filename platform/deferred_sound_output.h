@@ -8,6 +8,7 @@
 
 #include <future>
 #include <map>
+#include <set>
 #include <memory>
 
 namespace plat {
@@ -23,12 +24,14 @@ public:
     int open_player() override;
     void close_player(int player) override;
     void play_note(int player, int instrument, int pitch, int velocity, int64_t at_ms) override;
+    void set_immediate(int player, bool immediate) override;
 
 private:
     std::future<std::unique_ptr<SoundOutput>> making_;
     std::unique_ptr<SoundOutput> output_; // null until ready(); a silent one if making failed
     // Our player id → the real output's, for the players opened before it was there and after.
     std::map<int, int> players_;
+    std::set<int> immediate_; // ours, told to the output once it is there
     int next_ = 1;
 };
 

@@ -22,6 +22,11 @@ public:
     // of this player with the same instrument and the same pitch, and no other.
     // at_ms: the model clock when the note was played, so offline rendering stays in step.
     virtual void play_note(int player, int instrument, int pitch, int velocity, int64_t at_ms) = 0;
+
+    // While set, the player's notes answer the user's hand: they sound as soon as the output can,
+    // which may cost it more wake-ups; other players' notes keep their own constant latency.
+    // Closing the player clears it.
+    virtual void set_immediate(int /*player*/, bool /*immediate*/) {}
 };
 
 // Plays nothing. Used when no soundfont or audio device could be opened.
@@ -48,13 +53,20 @@ public:
     };
 
     int open_player() override { return next_++; }
-    void close_player(int) override {}
+    void close_player(int player) override { std::erase(immediate_players, player); }
     void play_note(int player, int instrument, int pitch, int velocity, int64_t at_ms) override
     {
         notes.push_back({player, instrument, pitch, velocity, at_ms});
     }
+    void set_immediate(int player, bool immediate) override
+    {
+        std::erase(immediate_players, player);
+        if (immediate)
+            immediate_players.push_back(player);
+    }
 
     std::vector<Note> notes;
+    std::vector<int> immediate_players; // those set immediate now
 
 private:
     int next_ = 1;

@@ -200,7 +200,10 @@ void Window::Show()
 {
     if (closed_)
         return;
+    const bool was_visible = visible_;
     visible_ = true;
+    if (!was_visible)
+        tell_controls_shown();
     if (!placed_) {
         placed_ = true;
         place_at_first_show();
@@ -216,6 +219,7 @@ void Window::Hide()
     if (!visible_)
         return;
     visible_ = false;
+    tell_controls_shown();
     if (pointer_inside_) {
         pointer_inside_ = false;
         hovered_ = nullptr;
@@ -248,8 +252,17 @@ void Window::Close()
             return;
     }
     closed_ = true;
+    const bool was_visible = visible_;
     visible_ = false;
+    if (was_visible)
+        tell_controls_shown();
     app().window_closed(*this);
+}
+
+void Window::tell_controls_shown()
+{
+    for (const auto& control : controls_)
+        control->window_shown(visible_);
 }
 
 Graphics& Window::graphics()

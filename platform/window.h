@@ -60,6 +60,7 @@ struct ControlSpec {
     int icon_align = 1;
     int facing = 0;
     int mode = 0, period = 0; // timers
+    bool immediate = false;   // note players: see NotePlayer::set_immediate
     Cursor cursor = Cursor::Standard;
     std::string parent{};     // name of the containing control
     bool default_button = false;
@@ -222,6 +223,8 @@ private:
     void give_tab_place(Control& c);
     // Where a window shown for the first time goes, by its placement.
     void place_at_first_show();
+    // Each control learns that the window was shown, or hidden or closed.
+    void tell_controls_shown();
 
     WindowSpec spec_;
     std::string title_;

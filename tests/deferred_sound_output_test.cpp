@@ -23,9 +23,11 @@ public:
     {
         notes.push_back({player, instrument, pitch, velocity, at_ms});
     }
+    void set_immediate(int player, bool immediate) override { immediacy.push_back({player, immediate}); }
     int opened = 0;
     std::vector<int> closed;
     std::vector<Note> notes;
+    std::vector<std::pair<int, bool>> immediacy; // every set_immediate, in order
 };
 
 struct Making {
@@ -58,6 +60,26 @@ TEST(DeferredSoundOutput, PlayersOpenedBeforeTheOutputIsMadePlayThroughTheirOwnR
                                                     {100, 10, 72, 90, 410},
                                                     {102, 9, 64, 80, 420},
                                                     {101, 15, 60, 0, 900}}));
+}
+
+// The editor shows (its player immediate) before the sound output is made at start-up, or after.
+TEST(DeferredSoundOutput, APlayerMadeImmediateBeforeTheOutputIsMadeIsImmediateOnIt)
+{
+    Making m;
+    const int timed = m.output.open_player();
+    const int immediate = m.output.open_player();
+    const int undone = m.output.open_player();
+    m.output.set_immediate(immediate, true);
+    m.output.set_immediate(undone, true);
+    m.output.set_immediate(undone, false);
+    m.finish();
+    m.output.play_note(timed, 15, 60, 100, 400); // makes it ready
+    ASSERT_NE(m.recorder, nullptr);
+    EXPECT_EQ(m.recorder->immediacy, (std::vector<std::pair<int, bool>>{{101, true}}));
+
+    m.output.set_immediate(immediate, false);
+    m.output.set_immediate(timed, true);
+    EXPECT_EQ(m.recorder->immediacy, (std::vector<std::pair<int, bool>>{{101, true}, {101, false}, {100, true}}));
 }
 
 TEST(DeferredSoundOutput, TheFirstNoteWaitsForAnOutputStillBeingMade)

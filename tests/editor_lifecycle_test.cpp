@@ -168,6 +168,37 @@ TEST_F(EditorLifecycle, ClosingEndsTheTourAndShowsThePresetsWindowUnlessQuitting
     }
 }
 
+// A key is heard as the pointer reaches it only while the sound output knows the audition player
+// answers the hand: it is told while the editor shows and no longer than that, since the short
+// latency costs the sound output more wake-ups. The presets window's player stays timed.
+TEST_F(EditorLifecycle, TheAuditionPlayerIsImmediateExactlyWhileTheEditorShows)
+{
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool editor_player_immediate;
+    };
+    const Step steps[] = {
+        {"built hidden at start-up", [] {}, false},
+        {"shown", [] { ShowEditor(); }, true},
+        {"shown again while showing", [] { ShowEditor(); }, true},
+        {"Return to Presets", [] { userwin->BackToPresets_Action(); }, false},
+        {"shown again", [] { ShowEditor(); }, true},
+        {"the Close command hides it", [] { Deliver([] { TheApp()._FileClose_Action(); }); }, false},
+        {"shown again", [] { ShowEditor(); }, true},
+        {"closed", [] { Deliver([] { userwin->Close(); }); }, false},
+        {"made afresh, hidden", [] { userwin.get(); }, false},
+        {"and shown", [] { ShowEditor(); }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        const std::vector<int> expected =
+            step.editor_player_immediate ? std::vector<int>{userwin->NotePlayer1().player_id()} : std::vector<int>{};
+        EXPECT_EQ(sound.immediate_players, expected);
+    }
+}
+
 TEST_F(EditorLifecycle, TheInfoButtonShowsTheSetweaverInfoWindow)
 {
     ShowEditor();

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <optional>
 
@@ -530,6 +531,130 @@ TEST_F(ClockedOutput, SilenceStopsTheSynthesiserAndTheNextStrikeResumesItOnTime)
     EXPECT_GT(out->synthesised_frames(), computed);
 }
 
+// While the editor shows, its keys' player is immediate: its notes take a short lead, and the
+// driver renders small periods to match. The engine's strikes keep their constant latency through
+// every change, so none moves and none overtakes another.
+class ImmediatePlayer : public ClockedOutput {
+protected:
+    static constexpr int small = 512; // FluidSoundOptions' prompt period
+
+    void SetUp() override
+    {
+        ClockedOutput::SetUp();
+        if (!out)
+            return;
+        hand = out->open_player();
+        for (int i = 0; i < 20; ++i)
+            render_period();
+    }
+    // Renders `frames` in periods of the size the driver uses now.
+    void render_for(int frames)
+    {
+        const int size = immediate ? small : period;
+        for (int done = 0; done < frames; done += size) {
+            out->render(size);
+            now_ns += int64_t(size) * 1'000'000'000 / out->sample_rate();
+        }
+    }
+    void set_immediate(bool on)
+    {
+        immediate = on;
+        out->set_immediate(hand, on);
+    }
+    double lead_frames(bool prompt) const
+    {
+        return (prompt ? out->prompt_latency_ms() : out->latency_ms()) * out->sample_rate() / 1000.0;
+    }
+
+    // Within FluidSynth's block, and the few quiet frames a woodblock sample may start with: far
+    // less than the leads differ by.
+    static bool on_time(int64_t heard, double due)
+    {
+        return static_cast<double>(heard) >= due - 1.0 && static_cast<double>(heard) < due + 96.0;
+    }
+
+    int hand = 0;
+    bool immediate = false;
+};
+
+TEST_F(ImmediatePlayer, ItsNotesTakeTheShortLeadWhileSetAndTimedNotesKeepTheirsThroughEveryChange)
+{
+    const double timed_lead = lead_frames(false);
+    struct Step {
+        const char* what;
+        bool immediate;  // set before the strike
+        bool by_hand;    // struck on the immediate player, else on the engine's
+        bool short_lead; // expected
+    };
+    const Step steps[] = {
+        {"a timed strike", false, false, false},
+        {"the hand's player, not yet immediate", false, true, false},
+        {"made immediate: the hand's note", true, true, true},
+        {"a timed strike meanwhile", true, false, false},
+        {"no longer immediate: the hand's note", false, true, false},
+        {"a timed strike after", false, false, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.immediate != immediate)
+            set_immediate(step.immediate);
+        render_for(period); // the driver settles into its period
+        const int64_t rendered = out->rendered_frames();
+        advance_ms(3.0);
+        const double due = frame_now() + (step.short_lead ? lead_frames(true) : timed_lead);
+        out->play_note(step.by_hand ? hand : player, woodblock, 64, 120, now_ns / 1'000'000);
+        advance_ms(-3.0);
+        render_for(3 * period);
+        const auto heard = first_sound(out->samples(), rendered);
+        ASSERT_TRUE(heard);
+        EXPECT_TRUE(on_time(*heard, due)) << "heard at frame " << *heard << ", due at " << due;
+        if (step.short_lead)
+            EXPECT_LT(lead_frames(true), timed_lead / 4);
+        EXPECT_EQ(lead_frames(false), timed_lead);
+        render_for(40 * period); // dies away before the next one
+    }
+}
+
+// The change comes between a timed strike and its frame: the strike still sounds exactly where it
+// was placed, and a key played by hand just after it sounds at its own, sooner frame.
+TEST_F(ImmediatePlayer, AChangeOfBufferMovesNoTimedStrikeAndAHandsNoteOvertakesOnePlayedBeforeIt)
+{
+    for (bool by_hand_after : {false, true}) {
+        SCOPED_TRACE(by_hand_after ? "a key played by hand after it" : "the strike alone");
+        const int64_t rendered = out->rendered_frames();
+        const double due = frame_now() + lead_frames(false);
+        out->play_note(player, woodblock, 64, 120, now_ns / 1'000'000);
+        set_immediate(true);
+        double hand_due = 0;
+        if (by_hand_after) {
+            render_for(small);
+            advance_ms(1.0);
+            hand_due = frame_now() + lead_frames(true);
+            ASSERT_LT(hand_due, due);
+            out->play_note(hand, woodblock, 76, 120, now_ns / 1'000'000);
+            advance_ms(-1.0);
+        }
+        render_for(3 * period);
+        const auto heard = first_sound(out->samples(), rendered);
+        ASSERT_TRUE(heard);
+        const double first_due = by_hand_after ? hand_due : due;
+        EXPECT_TRUE(on_time(*heard, first_due)) << "heard at frame " << *heard << ", due at " << first_due;
+        if (by_hand_after) {
+            // the timed strike is heard too, at its frame: the sound jumps up there
+            const auto& s = out->samples();
+            const auto at = static_cast<std::size_t>(due) + 64;
+            double before = 0, after = 0;
+            for (std::size_t i = 0; i < 64; ++i) {
+                before = std::max(before, static_cast<double>(std::fabs(s[2 * (at - 200 + i)])));
+                after = std::max(after, static_cast<double>(std::fabs(s[2 * (at + 32 + i)])));
+            }
+            EXPECT_GT(after, 1.5 * before);
+        }
+        set_immediate(false);
+        render_for(40 * period);
+    }
+}
+
 TEST(FrameClock, NotesTimedByAGuessBeforeTheFirstRenderAreMovedToWhereTheRealOnePlacesThem)
 {
     struct Case {
@@ -577,6 +702,39 @@ TEST(FrameClock, TheLeadGrowsOnlyWhenTheOutputHoldsMoreThanItCovers)
     for (const Case& c : cases) {
         clock.cover(c.held);
         EXPECT_EQ(clock.lead_frames(), c.lead) << c.what;
+    }
+}
+
+// While the output holds a small buffer, notes that answer the user's hand take a lead of their own
+// from the same readings; timed notes keep theirs throughout.
+TEST(FrameClock, PromptNotesTakeTheSmallBuffersLeadOnlyWhileItIsInEffect)
+{
+    // 48 kHz: the small buffer's lead covers it as the usual one covers the usual buffer, with
+    // 0.5 ms (24 frames) of slack where a timed note has 5 ms.
+    plat::FrameClock clock(48000, 6144);
+    clock.rendering(96000, 2'000'000'000); // frame 96000 heard at 2 s
+    const int64_t now = 2'100'000'000;     // 100 ms later: frame 100800 is heard
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int64_t timed, prompt; // frames of a note played now
+    };
+    const Step steps[] = {
+        {"no small buffer", [] {}, 100800 + 6144, 100800 + 6144},
+        {"growing the prompt lead before the small buffer does nothing", [&] { clock.cover_prompt(2000); },
+         100800 + 6144, 100800 + 6144},
+        {"the small buffer in effect", [&] { clock.start_prompt(512); }, 100800 + 6144, 100800 + 512 + 48},
+        {"it holds more than it said", [&] { clock.cover_prompt(900); }, 100800 + 6144, 100800 + 900 + 48},
+        {"and less again: the lead stays", [&] { clock.cover_prompt(512); }, 100800 + 6144, 100800 + 900 + 48},
+        {"the small buffer given up", [&] { clock.set_prompt_lead(0); }, 100800 + 6144, 100800 + 6144},
+        {"in effect again, afresh", [&] { clock.start_prompt(512); }, 100800 + 6144, 100800 + 512 + 48},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(clock.note_frame(now), step.timed);
+        EXPECT_EQ(clock.note_frame(now, true), step.prompt);
+        EXPECT_EQ(clock.lead_frames(), 6144);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 namespace {
@@ -94,6 +95,46 @@ TEST(NoteLedger, RepeatedStrikesOfOneNoteRingOnTheirOwnChannelsAndOneVelocityZer
     EXPECT_EQ(channels.size(), 15u);
     EXPECT_EQ(ledger.end(1, 12, pitch(64 * 256)).size(), 15u);
     EXPECT_EQ(ledger.sounding(), 0u);
+}
+
+// A note that answers the user's hand is placed sooner than timed notes played just before it: a
+// slot whose note-off still lies ahead of the new note's frame would have that note-off cut the new
+// note short, so another slot is found, even if an old note must give way for it.
+TEST(NoteLedger, ANoteTakesNoSlotWhoseNoteOffComesAfterItsFrame)
+{
+    struct Case {
+        const char* what;
+        int64_t frame; // the new note's
+        bool takes_the_ended_slot;
+    };
+    const Case cases[] = {
+        {"before the note-off", 15000, false},
+        {"at the note-off", 20000, true},
+        {"after it", 25000, true},
+        {"with no frame given", std::numeric_limits<int64_t>::max(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NoteLedger ledger;
+        std::vector<VoiceSlot> released;
+        std::vector<VoiceSlot> slots; // key 64 on every channel, each note its own instrument
+        for (int i = 0; i < 15; ++i)
+            slots.push_back(ledger.start(1, i + 1, pitch(64), i, released, 1000 * i));
+        ASSERT_TRUE(released.empty());
+        const std::vector<VoiceSlot> ended = ledger.end(1, 1, pitch(64));
+        ASSERT_EQ(ended, std::vector<VoiceSlot>{slots[0]});
+        ledger.note_off_at(slots[0], 20000);
+
+        const VoiceSlot slot = ledger.start(2, 12, pitch(64), 100, released, c.frame);
+        if (c.takes_the_ended_slot) {
+            EXPECT_EQ(slot, slots[0]);
+            EXPECT_TRUE(released.empty());
+        } else {
+            // the oldest note still ringing on the key gives way, at the new note's frame
+            EXPECT_EQ(released, std::vector<VoiceSlot>{slots[1]});
+            EXPECT_EQ(slot, slots[1]);
+        }
+    }
 }
 
 TEST(NoteLedger, OldestNotesGiveWayWhenTooManyRing)

@@ -35,6 +35,16 @@ public:
     virtual int period_frames() const = 0;
     // Times the server found its buffer empty while playing (a render came too late).
     virtual int underruns() const = 0;
+
+    // From any thread: asks the server to hold two periods of `period_frames` (a small buffer, so
+    // that what is rendered now is heard soon, at the cost of rendering more often), or, with 0,
+    // the periods the stream was opened with. The server grants it a moment later; a corked
+    // stream drops the silence it held, so it too wakes into the new size. A stream that cannot
+    // change its buffer keeps it.
+    virtual void set_small_buffer(int /*period_frames*/) {}
+    // The small buffer is granted and every request since has fitted it (or the stream, corked,
+    // emptied its buffer), so the frames queued are what it holds.
+    virtual bool small_buffer() const { return false; }
 };
 
 } // namespace plat

@@ -148,12 +148,28 @@ int64_t FrameClock::rendering(int64_t frame, int64_t now_ns)
     return replaces_guess ? sorted[0] - before : 0;
 }
 
-void FrameClock::cover(int64_t frames)
+// A timed note must never land among frames already written, or its latency would not be constant:
+// its lead keeps 5 ms of slack for the server clock's own jitter. A note played by hand that lands
+// a little early is taken at the start of the next render, a fraction of a small period late,
+// which no one hears; its lead keeps only 0.5 ms, so it is heard as soon as the buffer allows.
+void FrameClock::cover(int64_t frames) { grow(lead_, frames, rate_ / 200); }
+
+void FrameClock::start_prompt(int64_t frames)
 {
-    const int lead = lead_.load(std::memory_order_relaxed);
-    const int slack = rate_ / 200; // 5 ms for the server clock's own jitter
-    if (frames + slack > lead)
-        lead_.store(static_cast<int>(frames) + 2 * slack, std::memory_order_relaxed);
+    prompt_lead_.store(0, std::memory_order_relaxed);
+    grow(prompt_lead_, frames, rate_ / 2000);
+}
+
+void FrameClock::cover_prompt(int64_t frames)
+{
+    if (prompt_lead_.load(std::memory_order_relaxed) > 0)
+        grow(prompt_lead_, frames, rate_ / 2000);
+}
+
+void FrameClock::grow(std::atomic<int>& lead, int64_t frames, int slack) const
+{
+    if (frames + slack > lead.load(std::memory_order_relaxed))
+        lead.store(static_cast<int>(frames) + 2 * slack, std::memory_order_relaxed);
 }
 
 void FrameClock::restart(int64_t frame, int64_t now_ns, int frames_until)
@@ -165,10 +181,12 @@ void FrameClock::restart(int64_t frame, int64_t now_ns, int frames_until)
     offset_.store(readings_[0], std::memory_order_relaxed);
 }
 
-int64_t FrameClock::note_frame(int64_t now_ns) const
+int64_t FrameClock::note_frame(int64_t now_ns, bool prompt) const
 {
     const double now = static_cast<double>(now_ns) * rate_ * 1e-9;
-    return offset_.load(std::memory_order_relaxed) + static_cast<int64_t>(std::llround(now)) + lead_frames();
+    const int prompt_lead = prompt ? prompt_lead_frames() : 0;
+    const int lead = prompt_lead > 0 ? prompt_lead : lead_frames();
+    return offset_.load(std::memory_order_relaxed) + static_cast<int64_t>(std::llround(now)) + lead;
 }
 
 struct FluidSoundOutput::Synth {
@@ -319,6 +337,7 @@ FluidSoundOutput::FluidSoundOutput(const FluidSoundOptions& options, std::unique
     fluid_settings_getnum(synth_->settings, "synth.sample-rate", &rate);
     sample_rate_ = static_cast<int>(rate);
     period_frames_ = options.period_frames;
+    prompt_period_frames_ = options.prompt_period_frames;
     if (options.realtime && !clock_)
         clock_ = steady_ns;
     if (AudioStream* stream = synth_->stream.get()) {
@@ -358,10 +377,40 @@ int FluidSoundOutput::open_player()
     return next_player_++;
 }
 
-void FluidSoundOutput::close_player(int)
+void FluidSoundOutput::close_player(int player)
 {
     // Its notes stay in the ledger until they age out, so that no later note-on takes their slot
     // and cuts them short.
+    if (immediate_players_.erase(player))
+        choose_buffer();
+}
+
+void FluidSoundOutput::set_immediate(int player, bool immediate)
+{
+    if (immediate)
+        immediate_players_.insert(player);
+    else
+        immediate_players_.erase(player);
+    choose_buffer();
+}
+
+// The small buffer wakes the stream's thread six times as often while sound plays, so it is
+// asked for only while a player answers the user's hand (the editor's keys, while the editor
+// shows); timed notes keep their lead throughout, so a change of buffer moves none of them.
+void FluidSoundOutput::choose_buffer()
+{
+    const bool small = !immediate_players_.empty() && prompt_period_frames_ > 0;
+    if (small == small_buffer_asked_)
+        return;
+    small_buffer_asked_ = small;
+    if (AudioStream* stream = synth_->stream.get()) {
+        stream->set_small_buffer(small ? prompt_period_frames_ : 0);
+    } else if (frame_clock_ && !synth_->live()) {
+        // Offline, render() stands for a driver of the small period: its lead is worked out as
+        // the usual one is.
+        const int margin = std::max(prompt_period_frames_, sample_rate_ / 100);
+        frame_clock_->set_prompt_lead(small ? prompt_period_frames_ + margin : 0);
+    }
 }
 
 void FluidSoundOutput::play_note(int player, int instrument, int pitch, int velocity, int64_t at_ms)
@@ -376,8 +425,9 @@ void FluidSoundOutput::play_note(int player, int instrument, int pitch, int velo
         if (!synth_->stream->connected())
             return;
     }
-    const int64_t frame = frame_clock_ ? frame_clock_->note_frame(clock_()) : frame_of(at_ms);
-    expire(at_ms, frame);
+    const bool prompt = frame_clock_ && immediate_players_.contains(player) && frame_clock_->prompt_lead_frames() > 0;
+    const int64_t frame = frame_clock_ ? frame_clock_->note_frame(clock_(), prompt) : frame_of(at_ms);
+    expire(at_ms, frame, prompt);
 
     if (instrument < 1 || instrument > 128)
         return;
@@ -386,17 +436,19 @@ void FluidSoundOutput::play_note(int player, int instrument, int pitch, int velo
         return;
 
     if (velocity <= 0) {
-        release(ledger_.end(player, instrument, *resolved), frame);
+        release(ledger_.end(player, instrument, *resolved), frame, prompt);
         return;
     }
     if (!program_available(instrument - 1))
         return;
 
     std::vector<VoiceSlot> released;
-    VoiceSlot slot = ledger_.start(player, instrument, *resolved, at_ms, released);
-    release(released, frame);
-    set_program(slot.channel, instrument - 1, frame);
-    strike(slot, *resolved, std::min(velocity, 127), frame);
+    // A prompt note lands before timed notes played just before it: it must not take a slot whose
+    // note-off is still to come after its own frame.
+    VoiceSlot slot = ledger_.start(player, instrument, *resolved, at_ms, released, frame);
+    release(released, frame, prompt);
+    set_program(slot.channel, instrument - 1, frame, prompt);
+    strike(slot, *resolved, std::min(velocity, 127), frame, prompt);
 }
 
 // Rendering starts (a stream started, woken, or new on a server that came back): until the first
@@ -411,15 +463,21 @@ int64_t FluidSoundOutput::frame_of(int64_t at_ms) const
     return at_ms * sample_rate_ / 1000;
 }
 
-void FluidSoundOutput::post(const Event& event)
+void FluidSoundOutput::post(const Event& event, bool prompt)
 {
-    // Events are applied in the order they were posted; a frame earlier than the last one posted
-    // (a clock reading that moved back a little) sounds with it rather than before it.
+    // Events are applied in the order of their frames, and those of one frame in the order they
+    // were posted. Timed notes and prompt notes take different leads, so each kind keeps its own
+    // order: a frame earlier than the last one posted of its kind (a clock reading that moved
+    // back a little) sounds with it rather than before it.
     Event e = event;
     std::lock_guard lock(events_mutex_);
-    e.frame = std::max(e.frame, last_posted_frame_);
-    last_posted_frame_ = e.frame;
-    posted_.push_back(e);
+    int64_t& last = last_posted_frame_[prompt ? 1 : 0];
+    e.frame = std::max(e.frame, last);
+    last = e.frame;
+    const auto later = std::ranges::upper_bound(posted_, e.frame, {}, &Event::frame);
+    posted_.insert(later, e);
+    if (e.kind == Event::note_off)
+        ledger_.note_off_at({e.channel, e.key}, e.frame);
 }
 
 void FluidSoundOutput::render_until(int64_t ms)
@@ -446,7 +504,7 @@ void FluidSoundOutput::render(int frames)
             samples_[at + 2 * static_cast<std::size_t>(i) + 1] = right_[static_cast<std::size_t>(i)];
         }
     }
-    expire(rendered_ms(), rendered_frames_);
+    expire(rendered_ms(), rendered_frames_, false);
 }
 
 int FluidSoundOutput::driver_callback(void* self, int len, int, float*[], int nout, float* out[])
@@ -461,7 +519,18 @@ bool FluidSoundOutput::render_interleaved(float* stereo, int frames, int64_t que
 {
     left_.resize(static_cast<std::size_t>(frames));
     right_.resize(static_cast<std::size_t>(frames));
-    render_period(left_.data(), right_.data(), frames, queued);
+    // Prompt notes take the small buffer's lead once it is in effect, and the usual one again as
+    // soon as it is not asked for.
+    const AudioStream& stream = *synth_->stream;
+    const bool small = stream.small_buffer();
+    if (small != small_buffer_) {
+        small_buffer_ = small;
+        if (small)
+            frame_clock_->start_prompt(stream.buffer_frames());
+        else
+            frame_clock_->set_prompt_lead(0);
+    }
+    render_period(left_.data(), right_.data(), frames, queued, small);
     for (int i = 0; i < frames; ++i) {
         stereo[2 * i] = left_[static_cast<std::size_t>(i)];
         stereo[2 * i + 1] = right_[static_cast<std::size_t>(i)];
@@ -474,7 +543,8 @@ bool FluidSoundOutput::render_interleaved(float* stereo, int frames, int64_t que
 
 // One period of sound, from the frame the last one ended at. Each event due in it is applied at
 // its own frame: the synthesiser renders up to there, takes the event, and renders on.
-void FluidSoundOutput::render_period(float* left, float* right, int frames, std::optional<int64_t> queued)
+void FluidSoundOutput::render_period(float* left, float* right, int frames, std::optional<int64_t> queued,
+                                     bool small_buffer)
 {
     const int64_t start = rendered_frames_;
     const int64_t end = start + frames;
@@ -485,12 +555,17 @@ void FluidSoundOutput::render_period(float* left, float* right, int frames, std:
         // no reading.
         if (*queued > 0)
             moved = frame_clock_->rendering(start - *queued, clock_());
-        frame_clock_->cover(*queued + frames);
+        if (small_buffer)
+            frame_clock_->cover_prompt(*queued + frames);
+        else
+            frame_clock_->cover(*queued + frames);
     } else if (frame_clock_) {
         // With no word from the output, the sound server asks for whatever its buffer lacks, so
         // the end of a request, not its start, is where a steady stream stands; a request of one
-        // period reads as its start.
-        moved = frame_clock_->rendering(end - period_frames_, clock_());
+        // period reads as its start. Offline, while a player is immediate, render() stands for a
+        // driver of the small period.
+        const bool small = !synth_->live() && frame_clock_->prompt_lead_frames() > 0;
+        moved = frame_clock_->rendering(end - (small ? prompt_period_frames_ : period_frames_), clock_());
     }
     {
         std::lock_guard lock(events_mutex_);
@@ -499,7 +574,8 @@ void FluidSoundOutput::render_period(float* left, float* right, int frames, std:
         if (moved != 0) {
             for (Event& e : posted_)
                 e.frame += moved;
-            last_posted_frame_ += moved;
+            for (int64_t& last : last_posted_frame_)
+                last += moved;
         }
         auto first_later = std::ranges::find_if(posted_, [&](const Event& e) { return e.frame >= end; });
         due_.assign(posted_.begin(), first_later);
@@ -570,7 +646,12 @@ void FluidSoundOutput::apply(const Event& e)
 {
     switch (e.kind) {
     case Event::program:
-        fluid_synth_program_select(synth_->synth, e.channel, synth_->font, 0, e.value);
+        // Posted with every note-on: which note-on comes first on a channel is known only here,
+        // in frame order.
+        if (channel_program_[e.channel] != e.value) {
+            channel_program_[e.channel] = e.value;
+            fluid_synth_program_select(synth_->synth, e.channel, synth_->font, 0, e.value);
+        }
         break;
     case Event::note_off:
         fluid_synth_noteoff(synth_->synth, e.channel, e.key);
@@ -654,6 +735,14 @@ double FluidSoundOutput::latency_ms() const
     return frame_clock_ ? frame_clock_->lead_frames() * 1000.0 / sample_rate_ : 0.0;
 }
 
+double FluidSoundOutput::prompt_latency_ms() const
+{
+    if (!frame_clock_)
+        return 0.0;
+    const int prompt = frame_clock_->prompt_lead_frames();
+    return (prompt > 0 ? prompt : frame_clock_->lead_frames()) * 1000.0 / sample_rate_;
+}
+
 int FluidSoundOutput::underruns() const
 {
     return synth_->stream ? synth_->stream->underruns() : 0;
@@ -688,32 +777,32 @@ bool FluidSoundOutput::program_available(int program)
     return state > 0;
 }
 
-void FluidSoundOutput::set_program(int channel, int program, int64_t frame)
+void FluidSoundOutput::set_program(int channel, int program, int64_t frame, bool prompt)
 {
     // A program change affects only later notes on the channel; ringing ones keep their sound.
-    if (channel_program_[channel] == program)
-        return;
-    channel_program_[channel] = program;
     post({frame, Event::program, static_cast<unsigned char>(channel), 0,
-          static_cast<unsigned char>(program), 0});
+          static_cast<unsigned char>(program), 0},
+         prompt);
 }
 
-void FluidSoundOutput::strike(VoiceSlot slot, const NotePitch& pitch, int velocity, int64_t frame)
+void FluidSoundOutput::strike(VoiceSlot slot, const NotePitch& pitch, int velocity, int64_t frame, bool prompt)
 {
     post({frame, Event::note_on, static_cast<unsigned char>(slot.channel),
-          static_cast<unsigned char>(slot.key), static_cast<unsigned char>(velocity), pitch.fraction});
+          static_cast<unsigned char>(slot.key), static_cast<unsigned char>(velocity), pitch.fraction},
+         prompt);
 }
 
-void FluidSoundOutput::release(const std::vector<VoiceSlot>& slots, int64_t frame)
+void FluidSoundOutput::release(const std::vector<VoiceSlot>& slots, int64_t frame, bool prompt)
 {
     for (VoiceSlot slot : slots)
         post({frame, Event::note_off, static_cast<unsigned char>(slot.channel),
-              static_cast<unsigned char>(slot.key), 0, 0});
+              static_cast<unsigned char>(slot.key), 0, 0},
+             prompt);
 }
 
-void FluidSoundOutput::expire(int64_t now_ms, int64_t frame)
+void FluidSoundOutput::expire(int64_t now_ms, int64_t frame, bool prompt)
 {
-    release(ledger_.expire(now_ms), frame);
+    release(ledger_.expire(now_ms), frame, prompt);
 }
 
 } // namespace plat

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ struct FluidSoundOptions {
     // heard two periods (what the server holds) and 10 ms after it is played: 3072 frames are
     // 70 ms at 44.1 kHz, a note 150 ms.
     int period_frames = 3072;
+    // While a player is immediate (its notes answer the user's hand), the sound server holds two
+    // periods of this many frames instead, and that player's notes take a lead to match: 512
+    // frames are 11.6 ms at 44.1 kHz, a note 24 ms. Offline with a clock, render() then stands
+    // for a driver of this period for those notes.
+    int prompt_period_frames = 512;
     // Offline only: a clock (in nanoseconds) makes notes timed as live ones are, by the moment
     // play_note() is called and the moments render() is called, instead of by their at_ms.
     std::function<int64_t()> clock{};
@@ -51,7 +57,9 @@ struct FluidSoundOptions {
 // When a note played now must sound, in frames: the latest renders' readings of the frame heard
 // (or, with no word from the output, rendered) at their moment give the frame of this moment; a
 // fixed lead puts the note where no render has been yet.
-// The lead is the same for every note, so a strike is heard a constant time after it was played.
+// The lead is the same for every timed note, so a strike is heard a constant time after it was
+// played. A note that answers the user's hand takes a shorter lead (the prompt lead) while the
+// output holds a small buffer; it comes from the same readings, so both kinds share one timeline.
 class FrameClock {
 public:
     FrameClock(int sample_rate, int lead_frames) : rate_(sample_rate), lead_(lead_frames) {}
@@ -64,16 +72,28 @@ public:
     // grows if a note could land among them (an output slower than its buffer says). It only
     // ever grows, so the latency changes once, not back and forth.
     void cover(int64_t frames);
-    // The frame a note played at `now_ns` sounds at.
-    int64_t note_frame(int64_t now_ns) const;
+    // The output's small buffer, holding `frames`, is in effect: prompt notes take a lead that
+    // covers it, as the usual lead covers the usual buffer, from now on.
+    void start_prompt(int64_t frames);
+    // As cover(), for the prompt lead, while the output's small buffer is in effect.
+    void cover_prompt(int64_t frames);
+    // Sets the prompt lead; 0: the small buffer is not in effect, prompt notes take the usual lead.
+    void set_prompt_lead(int frames) { prompt_lead_.store(frames, std::memory_order_relaxed); }
+    // The frame a note played at `now_ns` sounds at; `prompt`: a note that answers the user's
+    // hand, with the prompt lead while there is one.
+    int64_t note_frame(int64_t now_ns, bool prompt = false) const;
     // Rendering resumes after a pause: the render of `frame` is expected `frames_until` frames
     // after `now_ns`. Readings from before the pause say nothing about the new ones.
     void restart(int64_t frame, int64_t now_ns, int frames_until);
     int lead_frames() const { return lead_.load(std::memory_order_relaxed); }
+    int prompt_lead_frames() const { return prompt_lead_.load(std::memory_order_relaxed); }
 
 private:
+    void grow(std::atomic<int>& lead, int64_t frames, int slack) const;
+
     int rate_;
     std::atomic<int> lead_;
+    std::atomic<int> prompt_lead_{0};
     std::atomic<int64_t> offset_{0}; // frame minus moment, in frames; what the renders agree on
     std::array<int64_t, 5> readings_{};
     std::size_t next_ = 0;
@@ -101,6 +121,7 @@ public:
     int open_player() override;
     void close_player(int player) override;
     void play_note(int player, int instrument, int pitch, int velocity, int64_t at_ms) override;
+    void set_immediate(int player, bool immediate) override;
 
     // Offline: renders up to `ms` on the model clock (nothing if already there). Live: does nothing.
     void render_until(int64_t ms);
@@ -129,6 +150,8 @@ public:
     // driver, or clocked offline, until its first frame is rendered (the driver's buffer comes
     // on top).
     double latency_ms() const;
+    // The same for an immediate player's notes, as things stand now.
+    double prompt_latency_ms() const;
     // On the sound server: how often its buffer ran dry while playing (a render came too late).
     int underruns() const;
 
@@ -155,17 +178,21 @@ private:
     static int driver_callback(void* self, int len, int nfx, float* fx[], int nout, float* out[]);
     bool render_interleaved(float* stereo, int frames, int64_t queued);
     bool program_available(int program);
-    void set_program(int channel, int program, int64_t frame);
-    void strike(VoiceSlot slot, const NotePitch& pitch, int velocity, int64_t frame);
-    void release(const std::vector<VoiceSlot>& slots, int64_t frame);
-    void expire(int64_t now_ms, int64_t frame);
+    // `prompt`: the events of a note that answers the user's hand (see post()).
+    void set_program(int channel, int program, int64_t frame, bool prompt);
+    void strike(VoiceSlot slot, const NotePitch& pitch, int velocity, int64_t frame, bool prompt);
+    void release(const std::vector<VoiceSlot>& slots, int64_t frame, bool prompt);
+    void expire(int64_t now_ms, int64_t frame, bool prompt);
     int64_t frame_of(int64_t at_ms) const;
-    void post(const Event& event);
+    void post(const Event& event, bool prompt);
     void restart_clock(int64_t queued);
+    // Asks for the small buffer while any player is immediate, the usual one otherwise.
+    void choose_buffer();
 
     // The audio side: runs on the driver's thread live.
     // `queued`: frames written before this period and not heard yet, when the output says so.
-    void render_period(float* left, float* right, int frames, std::optional<int64_t> queued = {});
+    void render_period(float* left, float* right, int frames, std::optional<int64_t> queued = {},
+                       bool small_buffer = false);
     void apply(const Event& event);
     void realign();
     void limit(float* left, float* right, int frames);
@@ -183,15 +210,19 @@ private:
     int next_player_ = 1;
     // Per GM program (0..127): 0 not tried yet, 1 pinned in memory, -1 missing from the soundfont.
     std::array<signed char, 128> program_state_{};
-    std::array<int, NoteLedger::channel_count> channel_program_{};
-    int64_t last_posted_frame_ = 0;
+    std::set<int> immediate_players_;
+    int prompt_period_frames_ = 0;
+    bool small_buffer_asked_ = false;
 
     // Shared between the program's thread (which posts) and the renderer.
     std::mutex events_mutex_;
-    std::vector<Event> posted_;
+    std::vector<Event> posted_; // by frame
+    std::array<int64_t, 2> last_posted_frame_{}; // timed notes' events, prompt notes'
 
     // The renderer's own.
     std::vector<Event> due_;
+    std::array<int, NoteLedger::channel_count> channel_program_{}; // as applied
+    bool small_buffer_ = false; // the stream's small buffer was in effect at the last render
     bool idle_ = true;
     float limiter_gain_ = 1.0f;
     bool chorus_when_sent_ = true;

@@ -30,7 +30,7 @@ std::vector<VoiceSlot> NoteLedger::end(int player, int instrument, const NotePit
 }
 
 VoiceSlot NoteLedger::start(int player, int instrument, const NotePitch& pitch, int64_t now_ms,
-                            std::vector<VoiceSlot>& released)
+                            std::vector<VoiceSlot>& released, int64_t frame)
 {
     while (limits_.max_notes_per_player > 0 && sounding(player) >= limits_.max_notes_per_player) {
         auto oldest = std::find_if(notes_.begin(), notes_.end(),
@@ -38,14 +38,19 @@ VoiceSlot NoteLedger::start(int player, int instrument, const NotePitch& pitch, 
         drop(oldest, released);
     }
 
-    auto channel = free_channel(pitch.key);
+    auto channel = free_channel(pitch.key, frame);
     if (!channel) {
         // Fifteen notes already ring on this key; the oldest of them has had the longest to fade.
         auto oldest = std::find_if(notes_.begin(), notes_.end(),
                                    [&](const Note& n) { return n.slot.key == pitch.key; });
-        drop(oldest, released);
-        channel = free_channel(pitch.key);
+        if (oldest != notes_.end()) {
+            drop(oldest, released);
+            off_at_[released.back().channel][pitch.key] = std::min(off_at_[released.back().channel][pitch.key], frame);
+        }
+        channel = free_channel(pitch.key, frame);
     }
+    if (!channel) // every free slot's note-off is yet to come: the next free one in turn is taken
+        channel = free_channel(pitch.key, std::numeric_limits<int64_t>::max());
 
     VoiceSlot slot{*channel, pitch.key};
     busy_[slot.channel][slot.key] = true;
@@ -87,12 +92,17 @@ NoteLedger::Iter NoteLedger::drop(Iter note, std::vector<VoiceSlot>& slots)
     return notes_.erase(note);
 }
 
-std::optional<int> NoteLedger::free_channel(int key)
+void NoteLedger::note_off_at(VoiceSlot slot, int64_t frame)
+{
+    off_at_[slot.channel][slot.key] = frame;
+}
+
+std::optional<int> NoteLedger::free_channel(int key, int64_t frame)
 {
     int& next = next_channel_[key];
     for (int tried = 0; tried < channel_count; ++tried) {
         int channel = (next + tried) % channel_count;
-        if (channel == drum_channel || busy_[channel][key])
+        if (channel == drum_channel || busy_[channel][key] || off_at_[channel][key] > frame)
             continue;
         next = (channel + 1) % channel_count;
         return channel;

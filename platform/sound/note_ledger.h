@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -47,7 +48,11 @@ public:
     static constexpr int channel_count = 16;
     static constexpr int drum_channel = 9; // General MIDI percussion: never ours
 
-    explicit NoteLedger(NoteLimits limits = {}) : limits_(limits) {}
+    explicit NoteLedger(NoteLimits limits = {}) : limits_(limits)
+    {
+        for (auto& channel : off_at_)
+            channel.fill(std::numeric_limits<int64_t>::min()); // no note-off to come
+    }
 
     // A velocity-0 note: every sounding note of exactly this identity is forgotten and its slot
     // returned, to be released. Other instruments and other players are untouched.
@@ -56,9 +61,14 @@ public:
     // A new note, remembered beside any earlier note of the same identity. Returns the slot to
     // strike. Notes that must give way first (the player's oldest beyond the cap, or the oldest
     // holder of the key when every channel already sounds it) are forgotten and appended to
-    // `released`.
+    // `released`. `frame`: where the note starts, so that it takes no slot whose note-off
+    // (note_off_at) comes after it while another slot is free; left out, any free slot will do.
     VoiceSlot start(int player, int instrument, const NotePitch& pitch, int64_t now_ms,
-                    std::vector<VoiceSlot>& released);
+                    std::vector<VoiceSlot>& released,
+                    int64_t frame = std::numeric_limits<int64_t>::max());
+
+    // The note-off of the slot's last note lands at `frame`: until then the slot still sounds.
+    void note_off_at(VoiceSlot slot, int64_t frame);
 
     // Notes that reached the age limit, forgotten; their slots are returned.
     std::vector<VoiceSlot> expire(int64_t now_ms);
@@ -81,11 +91,13 @@ private:
 
     // Forgets the note and hands its slot to `slots`; returns the note after it.
     Iter drop(Iter note, std::vector<VoiceSlot>& slots);
-    std::optional<int> free_channel(int key);
+    // A channel on which the key is free: first one whose note-off lands no later than `frame`.
+    std::optional<int> free_channel(int key, int64_t frame);
 
     NoteLimits limits_;
     std::vector<Note> notes_; // in the order they started: oldest first
     std::array<std::array<bool, 128>, channel_count> busy_{};
+    std::array<std::array<int64_t, 128>, channel_count> off_at_{}; // the frame of each slot's note-off
     std::array<int, 128> next_channel_{}; // per key, so repeated strikes spread over the channels
 };
 

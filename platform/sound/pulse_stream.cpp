@@ -86,8 +86,30 @@ struct PulseStream::Handles {
     }
 };
 
+namespace {
+
+// The server asks for a period at a time and holds two. (It holds at least two whatever it is
+// asked, and its output's own latency on top.)
+pa_buffer_attr two_periods(int period_frames)
+{
+    const uint32_t period_bytes = static_cast<uint32_t>(period_frames) * 2 * sizeof(float);
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<uint32_t>(-1);
+    attr.tlength = 2 * period_bytes;
+    attr.prebuf = static_cast<uint32_t>(-1);
+    attr.minreq = period_bytes;
+    attr.fragsize = static_cast<uint32_t>(-1);
+    return attr;
+}
+
+} // namespace
+
 PulseStream::PulseStream(const char* name, int period_frames)
-    : pa_(std::make_unique<Handles>()), period_(period_frames), held_frames_(2 * period_frames), name_(name)
+    : pa_(std::make_unique<Handles>())
+    , opened_period_(period_frames)
+    , period_(period_frames)
+    , held_frames_(2 * period_frames)
+    , name_(name)
 {
 }
 
@@ -188,14 +210,9 @@ bool PulseStream::open_stream()
         [](pa_stream*, void* self) { static_cast<PulseStream*>(self)->underruns_.fetch_add(1, std::memory_order_relaxed); },
         this);
 
-    // The server asks for a period at a time and holds two.
-    const uint32_t period_bytes = static_cast<uint32_t>(period_) * 2 * sizeof(float);
-    pa_buffer_attr attr{};
-    attr.maxlength = static_cast<uint32_t>(-1);
-    attr.tlength = 2 * period_bytes;
-    attr.prebuf = static_cast<uint32_t>(-1);
-    attr.minreq = period_bytes;
-    attr.fragsize = static_cast<uint32_t>(-1);
+    // The size asked for last: a stream on a server that came back while the editor shows holds the
+    // small buffer too.
+    const pa_buffer_attr attr = two_periods(wanted_period());
     // The server's own clock of what it has played, interpolated between its reports, says when a
     // frame written now will be heard: notes are timed by it, not by when a render happens to run.
     // The stream goes to the default output and may be moved: when the default changes
@@ -212,14 +229,59 @@ bool PulseStream::open_stream()
 // asks for.
 void PulseStream::take_granted()
 {
+    int period = wanted_period();
     if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(pa_->stream)) {
         const auto request = static_cast<int>(granted->minreq / (2 * sizeof(float)));
-        if (request > 0 && request < period_)
-            period_ = request;
+        if (request > 0 && request < period)
+            period = request;
         const auto held = static_cast<int>(granted->tlength / (2 * sizeof(float)));
         if (held > 0)
-            held_frames_ = held;
+            held_frames_.store(held, std::memory_order_relaxed);
     }
+    period_.store(period, std::memory_order_relaxed);
+}
+
+void PulseStream::set_small_buffer(int period_frames)
+{
+    const bool small = period_frames > 0;
+    pa_threaded_mainloop_lock(pa_->loop);
+    small_asked_ = small;
+    asked_period_ = small ? period_frames : opened_period_;
+    small_granted_ = false;
+    small_.store(false, std::memory_order_relaxed);
+    // With the server gone, the next stream is opened with this size.
+    if (pa_->stream && connected_.load()) {
+        const pa_buffer_attr attr = two_periods(asked_period_);
+        pa_operation* op = pa_stream_set_buffer_attr(
+            pa_->stream, &attr,
+            [](pa_stream*, int success, void* data) {
+                auto& self = *static_cast<PulseStream*>(data);
+                // Answers come in the order asked; only the answer to the latest ask says what
+                // holds.
+                if (--self.asks_unanswered_ > 0 || !success)
+                    return;
+                self.take_granted();
+                self.small_granted_ = self.small_asked_;
+                // Emptied while corked, the buffer holds nothing of the old size: the small one is
+                // in effect from the first request after the next note wakes the stream.
+                if (self.small_granted_ && self.corked_.load() && self.flushed_)
+                    self.small_.store(true, std::memory_order_relaxed);
+            },
+            this);
+        if (op) {
+            ++asks_unanswered_;
+            pa_operation_unref(op);
+        }
+        // Corked, the server's buffer holds only silence: dropped, the next note need not wait for
+        // it to play out.
+        if (small && corked_.load()) {
+            if (pa_operation* flush = pa_stream_flush(pa_->stream, nullptr, nullptr)) {
+                pa_operation_unref(flush);
+                flushed_ = true;
+            }
+        }
+    }
+    pa_threaded_mainloop_unlock(pa_->loop);
 }
 
 void PulseStream::on_context_state(pa_context* context, void* self)
@@ -300,9 +362,14 @@ void PulseStream::on_retry(pa_mainloop_api* api, pa_time_event* event, const tim
 void PulseStream::resumed()
 {
     take_granted();
+    // The new stream was opened with the size asked for last; the old one's asks died with it.
+    asks_unanswered_ = 0;
+    small_granted_ = small_asked_;
+    small_.store(false, std::memory_order_relaxed);
+    flushed_ = false;
     silent_frames_ = 0;
     told_ = false;
-    renders_since_report_ = 0;
+    frames_since_report_ = 0;
     corked_.store(false);
     retry_ms_ = 0;
     if (resuming_)
@@ -347,7 +414,7 @@ int64_t PulseStream::queued() const
 int64_t PulseStream::queued_or_full() const
 {
     const int64_t frames = queued();
-    return frames > 0 ? frames : held_frames_;
+    return frames > 0 ? frames : held_frames_.load(std::memory_order_relaxed);
 }
 
 namespace {
@@ -387,9 +454,14 @@ void PulseStream::write(std::size_t bytes)
     // own size, so a request is rarely a whole number of periods) is rendered with it: left for
     // later, that remainder piled up from one request to the next until the buffer ran dry.
     const int asked = static_cast<int>(bytes / (2 * sizeof(float)));
-    const int frames = asked >= period_ ? asked : 0;
+    const int period = period_.load(std::memory_order_relaxed);
+    const int frames = asked >= period ? asked : 0;
     if (frames <= 0)
         return;
+    // Once granted, the small buffer is in effect from the first request that fits it: the server
+    // asks for no more than it holds. Requests before that still drain the larger buffer.
+    if (small_granted_ && !small_.load(std::memory_order_relaxed) && frames <= buffer_frames())
+        small_.store(true, std::memory_order_relaxed);
     if (!raised_) {
         raised_ = true;
         raise_priority();
@@ -409,11 +481,14 @@ void PulseStream::write(std::size_t bytes)
     pa_stream_write(pa_->stream, buffer_.data(), buffer_.size() * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE);
     // The server's clock is asked for a fresh report every few periods while sound plays (and
     // never while corked; libpulse's own automatic updates would go on in silence too).
-    if (renders_since_report_++ % reports_every == 0)
+    if (frames_since_report_ == 0)
         update_timing();
+    frames_since_report_ += frames;
+    if (frames_since_report_ >= report_every_periods * opened_period_)
+        frames_since_report_ = 0;
     silent_frames_ = silent ? silent_frames_ + frames : 0;
     // Once the server's buffer holds nothing but silence, everything audible has been played.
-    if (silent_frames_ >= buffer_frames() + period_ && !corked_.load()) {
+    if (silent_frames_ >= buffer_frames() + period && !corked_.load()) {
         corked_.store(true);
         pa_operation* op = pa_stream_cork(pa_->stream, 1, nullptr, nullptr);
         if (op)
@@ -428,15 +503,17 @@ void PulseStream::wake(const Resuming& resuming)
         return;
     pa_threaded_mainloop_lock(pa_->loop);
     if (corked_.load() && connected_.load()) {
-        // Corked, the server's clock stands still where playing stopped, and goes on from there.
-        resuming(queued_or_full());
+        // Corked, the server's clock stands still where playing stopped, and goes on from there;
+        // emptied, the next frame written is the next one heard, after what the buffer holds.
+        resuming(flushed_ ? held_frames_.load(std::memory_order_relaxed) : queued_or_full());
+        flushed_ = false;
         silent_frames_ = 0;
         told_ = false; // its first report after the resume lags
         corked_.store(false);
         pa_operation* op = pa_stream_cork(pa_->stream, 0, nullptr, nullptr);
         if (op)
             pa_operation_unref(op);
-        renders_since_report_ = 0;
+        frames_since_report_ = 0;
         update_timing();
     }
     pa_threaded_mainloop_unlock(pa_->loop);

@@ -36,12 +36,15 @@ public:
     PulseStream& operator=(const PulseStream&) = delete;
 
     int sample_rate() const override { return rate_; }
-    int buffer_frames() const override { return held_frames_; }
-    int period_frames() const override { return period_; }
+    int buffer_frames() const override { return held_frames_.load(std::memory_order_relaxed); }
+    int period_frames() const override { return period_.load(std::memory_order_relaxed); }
     int underruns() const override { return underruns_.load(std::memory_order_relaxed); }
 
     void wake(const Resuming& resuming) override;
     bool connected() const override { return connected_.load(); }
+
+    void set_small_buffer(int period_frames) override;
+    bool small_buffer() const override { return small_.load(std::memory_order_relaxed); }
 
 private:
     struct Handles;
@@ -55,7 +58,9 @@ private:
     // The connection's life, all with the loop locked, on the stream's thread once open() is done.
     bool connect();
     bool open_stream();
+    // What the server granted for the periods asked for last.
     void take_granted();
+    int wanted_period() const { return small_asked_ ? asked_period_ : opened_period_; }
     static void on_context_state(pa_context* context, void* self);
     static void on_stream_state(pa_stream* stream, void* self);
     void lose();
@@ -64,12 +69,24 @@ private:
     void resumed();
 
     std::unique_ptr<Handles> pa_;
-    int period_;
-    int held_frames_;
+    const int opened_period_; // the period asked for at open
+    std::atomic<int> period_;
+    std::atomic<int> held_frames_;
     int rate_ = 0;
     bool raised_ = false; // the stream's thread has asked for its priority
-    static constexpr unsigned reports_every = 8; // renders between reports of the server's clock
-    unsigned renders_since_report_ = 0;
+    // The server's clock is asked for a report after this many frames: eight of the usual periods,
+    // however small the periods are.
+    static constexpr int64_t report_every_periods = 8;
+    int64_t frames_since_report_ = 0;
+    // With the loop locked: the last size asked for (a stream on a server that came back is opened
+    // with it), whether the server has answered that ask, and how many asks it has still to
+    // answer.
+    bool small_asked_ = false;
+    int asked_period_ = 0;
+    bool small_granted_ = false;
+    int asks_unanswered_ = 0;
+    std::atomic<bool> small_{false};
+    bool flushed_ = false; // corked, the server's buffer was emptied: it holds no silence to play
     bool told_ = false; // the last render's report of the frames queued could be read
     Render render_;
     std::vector<float> buffer_;
