@@ -8,6 +8,8 @@ Phases, in this order, with the pointer parked off every window unless it auditi
        (and off the window in between, which silences each), first while the set rings, then with
        play paused. Each key's onset is found in the recording and timed from the moment the
        program read the pointer's move from the X server (the note probe's "input" lines).
+  First key: play still paused, the editor hidden until nothing has sounded for 8 s (the stream
+       is corked), then shown, and one key a second later: the first note after the stream wakes.
 
 usage: audition_bench.py drive PID OUT  |  audition_bench.py analyse OUT
 """
@@ -121,6 +123,17 @@ def drive(pid, out):
             time.sleep(0.35)
             xdo('mousemove', *PARK)
             time.sleep(0.55 + 0.1 * (i % 4))  # uneven, so nothing lines up with a period
+    for i in range(int(os.environ.get('FIRST_KEYS', '5'))):
+        editor(False)
+        time.sleep(8)
+        editor(True)
+        e = content_origin(pid, 'Make Your Own', EDITOR_HEIGHT)
+        k = KEYS[(3 * i) % len(KEYS)]
+        x, y = key_centre(k)
+        note('move', now_ns(), k, 'first')
+        xdo('mousemove', e[0] + x, e[1] + y)
+        time.sleep(0.35)
+        xdo('mousemove', *PARK)
     note('end', now_ns())
 
 
@@ -203,13 +216,14 @@ def analyse(out):
     for state, e in results.items():
         lat = np.array(e['lat'])
         if len(lat):
-            print(f"audition, set {state}: input to onset heard p50 {np.percentile(lat, 50):.1f} ms,"
+            what = {'first': 'first key after the editor shows, nothing sounding'}.get(state, f'set {state}')
+            print(f"audition, {what}: input to onset heard p50 {np.percentile(lat, 50):.1f} ms,"
                   f" p90 {np.percentile(lat, 90):.1f} ms, max {lat.max():.1f} ms"
                   f" ({len(lat)} keys; {e['skipped']} left out beside an engine strike,"
                   f" {e['missing']} not found); less the sink latency: p50 {np.percentile(lat, 50) - sink_ms:.1f} ms,"
                   f" max {lat.max() - sink_ms:.1f} ms")
         else:
-            print(f"audition, set {state}: no onset found ({e['skipped']} skipped, {e['missing']} missing)")
+            print(f"audition, {state}: no onset found ({e['skipped']} skipped, {e['missing']} missing)")
 
 
 if __name__ == '__main__':

@@ -425,6 +425,12 @@ void FluidSoundOutput::play_note(int player, int instrument, int pitch, int velo
         if (!synth_->stream->connected())
             return;
     }
+    if (synth_->stream && immediate_players_.contains(player) && frame_clock_->prompt_lead_frames() == 0
+        && synth_->stream->small_buffer()) {
+        // The small buffer came into effect while the stream was corked: no render has started
+        // its lead yet.
+        frame_clock_->start_prompt(synth_->stream->buffer_frames());
+    }
     const bool prompt = frame_clock_ && immediate_players_.contains(player) && frame_clock_->prompt_lead_frames() > 0;
     const int64_t frame = frame_clock_ ? frame_clock_->note_frame(clock_(), prompt) : frame_of(at_ms);
     expire(at_ms, frame, prompt);
