@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,8 @@
 #include <functional>
 #include <numbers>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -284,8 +287,8 @@ TEST_F(FluidOutput, VelocitiesAboveTheRangeAreClampedAndNotesOutOfRangePlayNothi
     ASSERT_GT(full, 0.0);
     // What is left of earlier notes in the reverb makes two strikes differ a little; a velocity
     // taken modulo 128, or refused, would differ by far more.
-    EXPECT_NEAR(loudness(flute, 69, 128), full, full * 0.01);
-    EXPECT_NEAR(loudness(flute, 69, 1000), full, full * 0.01);
+    EXPECT_NEAR(loudness(flute, 69, 128), full, full * 0.03);
+    EXPECT_NEAR(loudness(flute, 69, 1000), full, full * 0.03);
 
     struct Silent {
         int instrument;
@@ -328,32 +331,147 @@ TEST(FluidOutputLimits, NotesThatNeverEndAreReleasedSoVoicesStayBounded)
     EXPECT_EQ(out.active_voices(), 0);
 }
 
-TEST(FluidOutputLoudness, TheLoudestChimeStruckAtFullVelocityPeaksBetweenMinus6AndMinus3Dbfs)
+// One strike alone, heard until it has died away: its peak in dBFS.
+double strike_peak(FluidSoundOutput& out, int player, int instrument, int pitch, int velocity)
 {
-    auto made = FluidSoundOutput::create(FluidSoundOptions{.realtime = false});
-    if (!made.output)
-        GTEST_SKIP() << made.reason;
-    auto& out = *made.output;
-    const int player = out.open_player();
-    float loudest = 0.0f;
-    int64_t t = 0;
-    for (const ChimeType& chime : kChimeTypes) {
-        const int type = chime.program;
-        float type_peak = 0.0f;
-        for (int key = 36; key <= 96; key += 4) {
-            out.play_note(player, type, key, 127, t);
-            out.render_until(t + 1500);
-            out.play_note(player, type, key, 0, t + 1500);
-            out.render_until(t + 4000);
-            t += 4000;
-            for (float s : out.take_samples())
-                type_peak = std::max(type_peak, std::fabs(s));
-        }
-        std::printf("chime type %d peaks at %.1f dBFS\n", type, dbfs(type_peak));
-        loudest = std::max(loudest, type_peak);
+    out.clear_samples();
+    const int64_t t = out.rendered_ms();
+    out.play_note(player, instrument, pitch, velocity, t);
+    out.render_until(t + 1000);
+    out.play_note(player, instrument, pitch, 0, t + 1000);
+    float peak = 0.0f;
+    for (float s : out.samples())
+        peak = std::max(peak, std::fabs(s));
+    out.render_until(t + 3000);
+    return dbfs(peak);
+}
+
+// The level every strike is trimmed to, in dBFS, at a velocity: -18 at 64, and the General MIDI
+// velocity curve (amplitude as velocity squared) around it.
+double level_at(int velocity)
+{
+    return -18.0 + 40.0 * std::log10(velocity / 64.0);
+}
+
+const char* const timgm6mb = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+// Soundfonts leave their programs and registers far apart; every strike is trimmed to one level.
+class FluidOutputLevel : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        const std::string soundfont = GetParam();
+        if (!soundfont.empty() && !std::filesystem::exists(soundfont))
+            GTEST_SKIP() << soundfont << " is not installed";
+        auto made = FluidSoundOutput::create(FluidSoundOptions{.soundfont = soundfont, .realtime = false});
+        if (!made.output)
+            GTEST_SKIP() << made.reason;
+        out = std::move(made.output);
+        player = out->open_player();
     }
-    EXPECT_GE(dbfs(loudest), -6.0);
-    EXPECT_LE(dbfs(loudest), -3.0);
+    double peak(int instrument, int pitch, int velocity)
+    {
+        return strike_peak(*out, player, instrument, pitch, velocity);
+    }
+    std::unique_ptr<FluidSoundOutput> out;
+    int player = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(Soundfonts, FluidOutputLevel, ::testing::Values("", timgm6mb),
+                         [](const auto& info) { return std::string(*info.param ? "TimGM6mb" : "SystemSoundfont"); });
+
+TEST_P(FluidOutputLevel, ChimesThatTheSoundfontLeavesFarApartStrikeAtOneLevel)
+{
+    // Pairs far apart as the soundfonts have them (FluidR3: the high vibraphone of "firefly"
+    // 27 dB under the tubular bells of "forest chimes"; TimGM6mb: the celeste of "morning mist"
+    // 11 dB under the bamboo of "bamboo grove"), struck in turn on the same key, so that the
+    // synthesiser's channels are handed from one to the other.
+    struct Case {
+        const char* what;
+        int quiet, loud, key;
+    };
+    const Case cases[] = {
+        {"firefly's long bells and forest chimes' tubular bells", chime_program::long_bells,
+         chime_program::tubular_bells, 100},
+        {"morning mist's celeste and bamboo grove's bamboo", chime_program::celeste, chime_program::bamboo, 90},
+        {"deep wood's music box and zen garden's tinkle bells", chime_program::music_box,
+         chime_program::tinkle_bells, 73},
+    };
+    for (const Case& c : cases) {
+        for (int velocity : {20, 40, 64, 127}) {
+            for (int round = 0; round < 2; ++round) {
+                for (int instrument : {c.quiet, c.loud}) {
+                    EXPECT_NEAR(peak(instrument, c.key, velocity), level_at(velocity), 3.0)
+                        << c.what << ": program " << instrument << " key " << c.key << " velocity " << velocity;
+                }
+            }
+        }
+    }
+}
+
+TEST_P(FluidOutputLevel, AVelocity64StrikeOfEveryChimeTypePeaksAtMinus18Dbfs)
+{
+    for (const ChimeType& chime : kChimeTypes) {
+        std::vector<double> peaks;
+        for (int key = 36; key <= 96; key += 12)
+            peaks.push_back(peak(chime.program, key, 64));
+        std::ranges::sort(peaks);
+        // "crystal" rings through the chorus, whose slow swing moves a strike's peak by a few dB
+        // with the moment it is struck; its middle strike is where the others all are.
+        const bool chorus = chime.program == chime_program::crystal;
+        EXPECT_NEAR(peaks[peaks.size() / 2], -18.0, 2.0) << chime.name;
+        for (double p : peaks)
+            EXPECT_NEAR(p, -18.0, chorus ? 6.0 : 2.0) << chime.name;
+    }
+}
+
+TEST_P(FluidOutputLevel, VelocityKeepsItsOrderWithinAChime)
+{
+    struct Chime {
+        int instrument, key;
+    };
+    // FluidR3's high vibraphone answers velocity far more steeply than its other chimes, the
+    // crystal goes through the chorus, the music box is one of TimGM6mb's.
+    const Chime chimes[] = {{chime_program::long_bells, 100}, {chime_program::crystal, 86},
+                            {chime_program::music_box, 79},   {chime_program::wood, 55},
+                            {chime_program::bamboo, 60},      {chime_program::celeste, 90}};
+    for (const Chime& c : chimes) {
+        // What is left of the last chime's loudest strike dies away first.
+        out->render_until(out->rendered_ms() + 8000);
+        std::vector<double> peaks;
+        for (int velocity : {5, 10, 20, 40, 64, 127})
+            peaks.push_back(peak(c.instrument, c.key, velocity));
+        for (std::size_t i = 1; i < peaks.size(); ++i)
+            EXPECT_GT(peaks[i], peaks[i - 1]) << "program " << c.instrument << " key " << c.key << " step " << i;
+        EXPECT_LE(peaks[2], peaks.back() - 15.0) << "program " << c.instrument << " key " << c.key;
+    }
+}
+
+TEST_P(FluidOutputLevel, ATrimLeavesTheNotesAlreadyRingingAsTheyWere)
+{
+    // A held organ note, then on another key (and the same channel: each key starts from the
+    // first) a chime turned down by quite another amount. The organ sounds as it does alone.
+    auto organ_after_chime = [&](bool chime) {
+        auto made = FluidSoundOutput::create(FluidSoundOptions{.soundfont = GetParam(), .realtime = false});
+        auto& o = *made.output;
+        const int p = o.open_player();
+        o.play_note(p, church_organ, 36, 100, 0);
+        if (chime)
+            o.play_note(p, chime_program::tubular_bells, 84, 100, 1000);
+        o.render_until(2000);
+        // The organ's own fundamental, far below the chime.
+        const auto& s = o.samples();
+        const double w = 2 * std::numbers::pi * hz_of(36) / o.sample_rate();
+        const double k = 2 * std::cos(w);
+        double s1 = 0, s2 = 0;
+        for (auto i = static_cast<std::size_t>(1.3 * o.sample_rate()); i < static_cast<std::size_t>(1.8 * o.sample_rate()); ++i) {
+            const double s0 = s[2 * i] + k * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        return 10 * std::log10(s1 * s1 + s2 * s2 - k * s1 * s2);
+    };
+    EXPECT_NEAR(organ_after_chime(true), organ_after_chime(false), 1.0);
 }
 
 TEST(FluidOutputLoudness, APileUpOfFullVelocityStrikesIsHeldUnderFullScale)

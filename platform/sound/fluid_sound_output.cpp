@@ -273,7 +273,7 @@ FluidSoundOutput::Made FluidSoundOutput::create(const FluidSoundOptions& options
     // soundfont costs a few megabytes.
     fluid_settings_setint(synth->settings, "synth.dynamic-sample-loading", 1);
     fluid_settings_setint(synth->settings, "synth.polyphony", options.polyphony);
-    fluid_settings_setnum(synth->settings, "synth.gain", gain);
+    fluid_settings_setnum(synth->settings, "synth.gain", synth_gain);
     fluid_settings_setint(synth->settings, "audio.period-size", options.period_frames);
     fluid_settings_setint(synth->settings, "audio.periods", 2);
     // Most General MIDI instruments send nothing to the chorus, yet it costs about a tenth of
@@ -288,6 +288,10 @@ FluidSoundOutput::Made FluidSoundOutput::create(const FluidSoundOptions& options
         return {nullptr, "no soundfont"};
 
     std::unique_ptr<FluidSoundOutput> output(new FluidSoundOutput(options, std::move(synth)));
+    // It loads the soundfont again meanwhile, on a thread of its own; the first strike finds it
+    // ready.
+    output->levels_ = std::make_unique<NoteLevels>(path, output->sample_rate_,
+                                                   20.0 * std::log10(synth_gain * output_gain));
     if (AudioStream* stream = output->synth_->stream.get()) {
         FluidSoundOutput* self = output.get();
         // Notes may come before the first render: the clock starts from a render expected now.
@@ -454,7 +458,15 @@ void FluidSoundOutput::play_note(int player, int instrument, int pitch, int velo
     VoiceSlot slot = ledger_.start(player, instrument, *resolved, at_ms, released, frame);
     release(released, frame, prompt);
     set_program(slot.channel, instrument - 1, frame, prompt);
-    strike(slot, *resolved, std::min(velocity, 127), frame, prompt);
+    velocity = std::min(velocity, 127);
+    // Measured meanwhile, the first time this strike is played, for its trim when it sounds. A
+    // prompt note sounds within milliseconds, so it waits for its measurement (a third of a
+    // millisecond, a few for a chorused one), once; its frame is already fixed.
+    if (prompt)
+        levels_->wait_trim_cb(instrument - 1, slot.key, velocity);
+    else
+        levels_->request(instrument - 1, slot.key, velocity);
+    strike(slot, instrument - 1, *resolved, velocity, frame, prompt);
 }
 
 // Rendering starts (a stream started, woken, or new on a server that came back): until the first
@@ -673,6 +685,8 @@ void FluidSoundOutput::apply(const Event& e)
             fluid_synth_tune_notes(synth_->synth, tuning_bank, tuning_program, 1, &key, &cents, 0);
         }
         fluid_synth_noteon(synth_->synth, e.channel, key, e.value);
+        if (const float trim = trim_of(e); trim > 0)
+            trim_voices(e.channel, key, trim);
         if (e.fraction != 0) {
             double cents = key * 100.0;
             fluid_synth_tune_notes(synth_->synth, tuning_bank, tuning_program, 1, &key, &cents, 0);
@@ -707,13 +721,15 @@ void FluidSoundOutput::run_chorus(bool on)
         chorus_until_ = rendered_frames_ + sample_rate_;
 }
 
-// Holds every sample under the ceiling: the gain drops at once to what the loudest sample needs
+// Applies the output gain and holds every sample under the ceiling: the gain drops at once to what the loudest sample needs
 // and recovers slowly, so a rare pile-up of strikes is turned down instead of clipped.
 void FluidSoundOutput::limit(float* left, float* right, int frames)
 {
     const float recover = static_cast<float>(1.0 - std::exp(-1.0 / (limiter_release_s * sample_rate_)));
     float g = limiter_gain_;
     for (int i = 0; i < frames; ++i) {
+        left[i] *= output_gain;
+        right[i] *= output_gain;
         const float peak = std::max(std::fabs(left[i]), std::fabs(right[i]));
         if (peak * g > ceiling)
             g = ceiling / peak;
@@ -791,11 +807,59 @@ void FluidSoundOutput::set_program(int channel, int program, int64_t frame, bool
          prompt);
 }
 
-void FluidSoundOutput::strike(VoiceSlot slot, const NotePitch& pitch, int velocity, int64_t frame, bool prompt)
+void FluidSoundOutput::strike(VoiceSlot slot, int program, const NotePitch& pitch, int velocity, int64_t frame,
+                              bool prompt)
 {
     post({frame, Event::note_on, static_cast<unsigned char>(slot.channel),
-          static_cast<unsigned char>(slot.key), static_cast<unsigned char>(velocity), pitch.fraction},
+          static_cast<unsigned char>(slot.key), static_cast<unsigned char>(velocity), pitch.fraction,
+          static_cast<unsigned char>(program)},
          prompt);
+}
+
+// A note is measured on the levels' own thread from the moment it is played, and live it sounds a
+// buffer's length later: by then its trim is known. Should it not be, live, the renderer does not
+// wait; offline there is nothing to keep up with.
+float FluidSoundOutput::trim_of(const Event& e) const
+{
+    if (auto trim = levels_->trim_cb(e.instrument, e.key, e.value))
+        return *trim;
+    return synth_->live() ? levels_->fallback_trim_cb(e.instrument, e.key, e.value)
+                          : levels_->wait_trim_cb(e.instrument, e.key, e.value);
+}
+
+// The voices a note-on has just started are the ones of its channel and key still held: the
+// ledger gives a channel and key to one note at a time, and FluidSynth releases an earlier note
+// on them as the new one starts. They share one id, the newest. Only they are attenuated, so a
+// note ringing on another key or channel keeps its level, and a channel's next note starts from
+// the soundfont's own again.
+void FluidSoundOutput::trim_voices(int channel, int key, float trim_cb)
+{
+    fluid_synth_get_voicelist(synth_->synth, voices_.data(), static_cast<int>(voices_.size()), -1);
+    unsigned int newest = 0;
+    bool found = false;
+    for (fluid_voice_t* voice : voices_) {
+        if (!voice)
+            break;
+        if (fluid_voice_is_on(voice) && fluid_voice_get_channel(voice) == channel
+            && fluid_voice_get_key(voice) == key) {
+            newest = found ? std::max(newest, fluid_voice_get_id(voice)) : fluid_voice_get_id(voice);
+            found = true;
+        }
+    }
+    if (!found)
+        return;
+    for (fluid_voice_t* voice : voices_) {
+        if (!voice)
+            break;
+        if (fluid_voice_is_on(voice) && fluid_voice_get_channel(voice) == channel
+            && fluid_voice_get_key(voice) == key && fluid_voice_get_id(voice) == newest) {
+            fluid_voice_gen_incr(voice, GEN_ATTENUATION, trim_cb);
+            fluid_voice_update_param(voice, GEN_ATTENUATION);
+        }
+    }
+    // A voice's change is queued for the mixer, and the queue is handed over when a call into
+    // the synthesiser returns; this one does, before the note's first frame is computed.
+    fluid_synth_get_active_voice_count(synth_->synth);
 }
 
 void FluidSoundOutput::release(const std::vector<VoiceSlot>& slots, int64_t frame, bool prompt)

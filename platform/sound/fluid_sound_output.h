@@ -7,6 +7,7 @@
 // renders.
 #include "platform/sound/audio_stream.h"
 #include "platform/sound/note_ledger.h"
+#include "platform/sound/note_levels.h"
 #include "platform/sound_output.h"
 
 #include <array>
@@ -155,11 +156,17 @@ public:
     // On the sound server: how often its buffer ran dry while playing (a render came too late).
     int underruns() const;
 
-    // Our output level: the synthesiser's gain, chosen so that the loudest chime type ("crystal")
-    // struck at full velocity peaks near -4.5 dBFS (FluidSynth's own 0.2 leaves it at -10 dBFS and
-    // most chimes near -20), and the level the limiter holds every peak under.
-    static constexpr float gain = 0.37f;
-    static constexpr float ceiling = 0.89f; // -1 dBFS
+    // Our output level. Every strike is attenuated to one level (see NoteLevels: a velocity-64
+    // strike peaks at -18 dBFS), which only works down from a note's own loudness: so the output
+    // is made loud enough that the quietest chime of a General MIDI soundfont still reaches the
+    // level, 40 dB above FluidSynth at gain 1. The synthesiser gives what it can (its highest
+    // gain, which also keeps its cut-off for dying voices that far below a note), the rest is
+    // applied to its output.
+    static constexpr float synth_gain = 10.0f;
+    static constexpr float output_gain = 10.0f;
+    static constexpr float ceiling = 0.89f; // the level the limiter holds every peak under: -1 dBFS
+    // What every strike is trimmed by.
+    NoteLevels* levels() { return levels_.get(); }
 
 private:
     struct Synth; // FluidSynth's handles, kept out of this header
@@ -172,6 +179,7 @@ private:
         unsigned char key;
         unsigned char value; // program or velocity
         int fraction;        // 256ths above the key, note_on only
+        unsigned char instrument = 0; // the note's program, note_on only
     };
 
     FluidSoundOutput(const FluidSoundOptions& options, std::unique_ptr<Synth> synth);
@@ -180,7 +188,9 @@ private:
     bool program_available(int program);
     // `prompt`: the events of a note that answers the user's hand (see post()).
     void set_program(int channel, int program, int64_t frame, bool prompt);
-    void strike(VoiceSlot slot, const NotePitch& pitch, int velocity, int64_t frame, bool prompt);
+    void strike(VoiceSlot slot, int program, const NotePitch& pitch, int velocity, int64_t frame, bool prompt);
+    float trim_of(const Event& event) const;
+    void trim_voices(int channel, int key, float trim_cb);
     void release(const std::vector<VoiceSlot>& slots, int64_t frame, bool prompt);
     void expire(int64_t now_ms, int64_t frame, bool prompt);
     int64_t frame_of(int64_t at_ms) const;
@@ -207,6 +217,7 @@ private:
     int period_frames_ = 0;
 
     NoteLedger ledger_;
+    std::unique_ptr<NoteLevels> levels_;
     int next_player_ = 1;
     // Per GM program (0..127): 0 not tried yet, 1 pinned in memory, -1 missing from the soundfont.
     std::array<signed char, 128> program_state_{};
