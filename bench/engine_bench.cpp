@@ -3,10 +3,11 @@
 // of one core) and the most voices sounding at once. The same hour on a silent note player gives
 // the engine's own share. Usage: engine_bench [minutes] (default 60).
 //
-// engine_bench --storm [minutes] [--polyphony N] [--seed S]: the most voices the synthesiser is asked for, at
-// the highest wind with gusts on, random play switching presets at its shortest period and a gust
-// rung on the large chime picture every 20 s, rendered with the given polyphony (default 256, so
-// that the figure is what the play asks for rather than where the synthesiser stops).
+// engine_bench --storm [minutes] [--polyphony N] [--seed S] [--gust-every S]: the most voices the
+// synthesiser is asked for, at the highest wind with gusts on, random play switching presets at
+// its shortest period and a gust rung on the large chime picture every S seconds (20), rendered
+// with the given polyphony (default 256, so that the figure is what the play asks for rather
+// than where the synthesiser stops).
 #include "headless_play.h"
 #include "platform/event_loop.h"
 #include "platform/sound/fluid_sound_output.h"
@@ -14,6 +15,7 @@
 #include "presets/random_win.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -56,7 +58,7 @@ struct Result {
 // Start-up on a first run, the hand-over, then the wind slider and the Gusty box as a user sets
 // them, and `minutes` of play rendered a second at a time.
 Result Play(int wind, int minutes, plat::FluidSoundOutput* synth, plat::SoundOutput& out, bool storm = false,
-            uint64_t seed = 20240601u)
+            uint64_t seed = 20240601u, int gust_every_ms = 20000)
 {
     CountingOutput counting(out);
     HeadlessPlay play(counting, seed + static_cast<uint64_t>(wind));
@@ -68,7 +70,7 @@ Result Play(int wind, int minutes, plat::FluidSoundOutput* synth, plat::SoundOut
             RandomWin->RandomOnOff().set_value(true);
         });
     }
-    int64_t next_gust = plat::loop().now() + 20000;
+    int64_t next_gust = plat::loop().now() + gust_every_ms;
 
     const int64_t start = plat::loop().now();
     const int64_t end = start + int64_t(minutes) * 60 * 1000;
@@ -82,7 +84,7 @@ Result Play(int wind, int minutes, plat::FluidSoundOutput* synth, plat::SoundOut
                 c.window().pointer_press(x, y);
                 c.window().pointer_release(x, y);
             });
-            next_gust += 20000;
+            next_gust += gust_every_ms;
         }
         if (synth)
             synth->render_until(plat::loop().now());
@@ -101,11 +103,13 @@ Result Play(int wind, int minutes, plat::FluidSoundOutput* synth, plat::SoundOut
 
 int Storm(int argc, char** argv)
 {
-    int minutes = 60, polyphony = 256;
+    int minutes = 60, polyphony = 256, gust_every_s = 20;
     uint64_t seed = 20240601u;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--polyphony") && i + 1 < argc)
             polyphony = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--gust-every") && i + 1 < argc)
+            gust_every_s = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc)
             seed = std::strtoull(argv[++i], nullptr, 10);
         else
@@ -117,10 +121,10 @@ int Storm(int argc, char** argv)
         std::printf("engine_bench: no General MIDI soundfont; nothing measured\n");
         return 0;
     }
-    Result r = Play(110, minutes, made.output.get(), *made.output, true, seed);
-    std::printf("%d min at wind 110, gusts on and rung every 20 s, random play at its shortest period:\n"
+    Result r = Play(110, minutes, made.output.get(), *made.output, true, seed, gust_every_s * 1000);
+    std::printf("%d min at wind 110, gusts on and rung every %d s, random play at its shortest period:\n"
                 "%ld strikes, peak voices %d (polyphony %d), cpu %.3f%% of the audio's time\n",
-                minutes, r.strikes, r.peak_voices, polyphony, 100.0 * r.cpu_s / (minutes * 60.0));
+                minutes, gust_every_s, r.strikes, r.peak_voices, polyphony, 100.0 * r.cpu_s / (minutes * 60.0));
     return 0;
 }
 

@@ -21,6 +21,8 @@ namespace {
 
 constexpr int velocities[] = {20, 40, 64, 127};
 constexpr int velocity_count = 4;
+// A strike under this sounds nothing: the soundfont has no sample for it.
+constexpr double silent_dbfs = -120.0;
 
 // Names of the presets, in the order of PresetSets(), as their buttons show them.
 constexpr const char* preset_names[] = {"warm winds", "zen garden", "bamboo grove", "deep wood",
@@ -42,6 +44,13 @@ public:
         auto [it, fresh] = peaks_.try_emplace({instrument, key, velocity}, 0.0);
         if (!fresh)
             return it->second;
+        // What is left of the last strike dies away first (a tubular bell rings for 16 s).
+        for (int waited = 0; out_.active_voices() > 0 && waited < 30000; waited += 250) {
+            t_ += 250;
+            out_.render_until(t_);
+        }
+        t_ += 1000;
+        out_.render_until(t_);
         out_.clear_samples();
         out_.play_note(player_, instrument, key, velocity, t_);
         out_.render_until(t_ + 1000);
@@ -49,8 +58,7 @@ public:
         float loudest = 0.0f;
         for (float s : out_.samples())
             loudest = std::max(loudest, std::fabs(s));
-        out_.render_until(t_ + 2500); // its tail dies away before the next strike
-        t_ += 2500;
+        t_ += 1000;
         it->second = dbfs(loudest);
         return it->second;
     }
@@ -147,6 +155,7 @@ int main(int argc, char** argv)
         double worst_all = 0;
         int disorder_all = 0;
         std::vector<std::string> outliers; // more than 3 dB from the level
+        std::vector<std::string> silent;   // no sound at any velocity: left out above
         for (const Group& g : groups) {
             std::printf("%-26s", g.name.c_str());
             double worst = 0;
@@ -156,13 +165,15 @@ int main(int argc, char** argv)
                     peaks.push_back(striker.peak(c.instrument, c.key, velocities[v]));
                 const auto [lo, hi] = std::ranges::minmax(peaks);
                 std::printf("  %6.1f [%6.1f, %6.1f]", median(peaks), lo, hi);
-                for (double p : peaks)
-                    worst = std::max(worst, std::fabs(p - level[v]));
+                for (double p : peaks) {
+                    if (p > silent_dbfs)
+                        worst = std::max(worst, std::fabs(p - level[v]));
+                }
             }
             for (int v = 0; v < velocity_count; ++v) {
                 for (const Chime& c : g.chimes) {
                     const double p = striker.peak(c.instrument, c.key, velocities[v]);
-                    if (std::fabs(p - level[v]) > 3.0)
+                    if (p > silent_dbfs && std::fabs(p - level[v]) > 3.0)
                         outliers.push_back(g.name + ": program " + std::to_string(c.instrument) + " key "
                                            + std::to_string(c.key) + " v" + std::to_string(velocities[v]) + " "
                                            + std::to_string(p - level[v]).substr(0, 5) + " dB");
@@ -173,6 +184,11 @@ int main(int argc, char** argv)
                 double p[velocity_count];
                 for (int v = 0; v < velocity_count; ++v)
                     p[v] = striker.peak(c.instrument, c.key, velocities[v]);
+                if (p[velocity_count - 1] <= silent_dbfs) {
+                    silent.push_back(g.name + ": program " + std::to_string(c.instrument) + " key "
+                                     + std::to_string(c.key));
+                    continue;
+                }
                 bool ordered = p[0] <= p[3] - 15.0;
                 for (int v = 1; v < velocity_count; ++v)
                     ordered = ordered && p[v] > p[v - 1];
@@ -188,6 +204,8 @@ int main(int argc, char** argv)
         std::printf("%zu strikes more than 3 dB from the level%s\n", outliers.size(), outliers.empty() ? "" : ":");
         for (std::size_t i = 0; i < outliers.size() && i < 40; ++i)
             std::printf("  %s\n", outliers[i].c_str());
+        for (const std::string& s : silent)
+            std::printf("silent in this soundfont, left out above: %s\n", s.c_str());
         std::printf("\n");
     };
     table("presets", presets);

@@ -29,7 +29,11 @@ struct FluidSoundOptions {
     std::string soundfont{}; // empty: the system's General MIDI soundfont
     bool realtime = true;    // false: no audio device; render_until() or render() make the sound
     int sample_rate = 0;     // 0: the sound server's own rate when live, 44100 offline
-    int polyphony = 64;
+    // Voices the synthesiser may sound at once; beyond it FluidSynth cuts the oldest. An hour at
+    // the highest wind with gusts rung and random play at its shortest period asks for up to 56
+    // (engine_bench --storm), and the real program was heard reaching FluidSynth's own 64: twice
+    // that costs 0.7 MB, and CPU only for voices that actually sound.
+    int polyphony = 128;
     NoteLimits limits{};
     // Offline only. False keeps no audio, only the measurements, so a long run stays small.
     bool keep_audio = true;
