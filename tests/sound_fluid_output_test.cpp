@@ -346,11 +346,11 @@ double strike_peak(FluidSoundOutput& out, int player, int instrument, int pitch,
     return dbfs(peak);
 }
 
-// The level every strike is trimmed to, in dBFS, at a velocity: -18 at 64, and the General MIDI
-// velocity curve (amplitude as velocity squared) around it.
+// The level every strike is trimmed to, in dBFS, at a velocity: the note player's level at 64,
+// and the General MIDI velocity curve (amplitude as velocity squared) around it.
 double level_at(int velocity)
 {
-    return -18.0 + 40.0 * std::log10(velocity / 64.0);
+    return plat::NoteLevels::level_dbfs + 40.0 * std::log10(velocity / 64.0);
 }
 
 const char* const timgm6mb = "/usr/share/sounds/sf2/TimGM6mb.sf2";
@@ -409,7 +409,7 @@ TEST_P(FluidOutputLevel, ChimesThatTheSoundfontLeavesFarApartStrikeAtOneLevel)
     }
 }
 
-TEST_P(FluidOutputLevel, AVelocity64StrikeOfEveryChimeTypePeaksAtMinus18Dbfs)
+TEST_P(FluidOutputLevel, AVelocity64StrikeOfEveryChimeTypePeaksWithin2DbOfMinus18Dbfs)
 {
     for (const ChimeType& chime : kChimeTypes) {
         std::vector<double> peaks;

@@ -161,7 +161,7 @@ public:
     int underruns() const;
 
     // Our output level. Every strike is attenuated to one level (see NoteLevels: a velocity-64
-    // strike peaks at -18 dBFS), which only works down from a note's own loudness: so the output
+    // strike peaks at -19 dBFS), which only works down from a note's own loudness: so the output
     // is made loud enough that the quietest chime of a General MIDI soundfont still reaches the
     // level, 40 dB above FluidSynth at gain 1. The synthesiser gives what it can (its highest
     // gain, which also keeps its cut-off for dying voices that far below a note), the rest is

@@ -29,8 +29,9 @@ class NoteLevels {
 public:
     // The level: a velocity-64 strike peaks here, and a strike of velocity v 40 log10(v / 64) dB
     // from it (the General MIDI velocity curve: amplitude as the square of velocity), so
-    // velocity 20 is 32 dB under 127.
-    static constexpr double level_dbfs = -18.0;
+    // velocity 20 is 32 dB under 127. Played by the engine at default settings, strikes overlap
+    // and the loud seconds peak about 4 dB above a single velocity-64 strike: -15 dBFS.
+    static constexpr double level_dbfs = -19.0;
     static double level_dbfs_at(int velocity);
 
     // `gain_db`: what the note player's output adds to the synthesiser's own level at gain 1.
