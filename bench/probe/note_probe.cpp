@@ -4,7 +4,9 @@
 // <velocity>" lines to the file named by AEROLUNE_NOTE_PROBE, "sfload <start ns> <end ns>" for each
 // soundfont load, so the benchmark can tell how much of the program's start the load takes, and
 // "input <ns> <X event type>" for each pointer event as the program reads it from the X server, so
-// the benchmark can tell when the input it sent reached the program.
+// the benchmark can tell when the input it sent reached the program. Only the note player's
+// synthesiser is logged: the first to load a soundfont (the note levels load it again, on a
+// private synthesiser whose note-ons are measurements nobody hears).
 #include <dlfcn.h>
 #include <fluidsynth.h>
 
@@ -17,6 +19,7 @@
 namespace {
 
 std::mutex guard;
+fluid_synth_t* heard = nullptr; // under the guard
 std::FILE* log_file()
 {
     static std::FILE* file = [] {
@@ -47,6 +50,9 @@ extern "C" int fluid_synth_sfload(fluid_synth_t* synth, const char* filename, in
     const int font = real(synth, filename, reset_presets);
     if (std::FILE* file = log_file()) {
         std::lock_guard lock(guard);
+        if (heard && heard != synth)
+            return font;
+        heard = synth;
         std::fprintf(file, "sfload %lld %lld\n", start, boottime_ns());
         std::fflush(file);
     }
@@ -61,9 +67,11 @@ extern "C" int fluid_synth_noteon(fluid_synth_t* synth, int chan, int key, int v
     clock_gettime(CLOCK_BOOTTIME, &now);
     if (std::FILE* file = log_file()) {
         std::lock_guard lock(guard);
-        std::fprintf(file, "%lld %d %d %d\n",
-                     static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, chan, key, vel);
-        std::fflush(file);
+        if (synth == heard) {
+            std::fprintf(file, "%lld %d %d %d\n",
+                         static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, chan, key, vel);
+            std::fflush(file);
+        }
     }
     return real(synth, chan, key, vel);
 }
