@@ -4,15 +4,24 @@
 
 #include <algorithm>
 #include <chrono>
-#include <utility>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace plat {
 
 namespace {
 
 constexpr float silent_db = -200.0f;
+
+// Where a General MIDI soundfont's chimes typically peak at gain 1 (FluidR3's median): what a
+// strike is taken for when the soundfont cannot be heard privately, so that it is not left 40 dB
+// too loud.
+float typical_db(int velocity)
+{
+    return static_cast<float>(-22.6 + 40.0 * std::log10(velocity / 64.0));
+}
+
 // A strike is heard until its peak is this long past (a chime peaks within its first 300 ms, a
 // slow pad within two seconds), and never longer than the longest.
 constexpr double after_peak_s = 0.2;
@@ -194,12 +203,6 @@ void NoteLevels::run(std::string soundfont, int sample_rate)
         fluid_settings_getnum(m->settings, "synth.sample-rate", &rate);
         m->rate = static_cast<int>(rate);
     }
-    {
-        std::lock_guard lock(mutex_);
-        loaded_ = true;
-        usable_ = usable;
-    }
-    measured_cv_.notify_all();
 
     for (;;) {
         int id = 0;
@@ -214,7 +217,7 @@ void NoteLevels::run(std::string soundfont, int sample_rate)
         const int program = id / (128 * 128), key = id / 128 % 128, velocity = id % 128;
         const auto start = std::chrono::steady_clock::now();
         Key& k = *keys_[program * 128 + key].load(std::memory_order_acquire);
-        const float peak = usable ? m->measure(program, key, velocity, k) : silent_db;
+        const float peak = usable ? m->measure(program, key, velocity, k) : typical_db(velocity);
         measuring_ns_ += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
         measured_.fetch_add(1);
         {
@@ -255,13 +258,6 @@ void NoteLevels::wait(int program, int key, int velocity)
     const Key* k = find(program, key);
     std::unique_lock lock(mutex_);
     measured_cv_.wait(lock, [&] { return !std::isnan(k->peak_db[static_cast<std::size_t>(velocity)].load()); });
-}
-
-bool NoteLevels::usable()
-{
-    std::unique_lock lock(mutex_);
-    measured_cv_.wait(lock, [&] { return loaded_; });
-    return usable_;
 }
 
 std::optional<float> NoteLevels::trim_cb(int program, int key, int velocity) const

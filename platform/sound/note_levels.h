@@ -10,8 +10,9 @@
 //
 // The private synthesiser lives on a thread of its own, which loads the soundfont and measures
 // each strike asked for, once (a third of a millisecond to a few milliseconds), so neither making
-// the note player nor playing a note waits for it. Thread-safe: the program's thread asks, the
-// renderer reads the trims without waiting.
+// the note player nor playing a note waits for it. Should the soundfont not load there, a strike
+// is taken to peak where a General MIDI soundfont's chimes typically do. Thread-safe: the
+// program's thread asks, the renderer reads the trims without waiting.
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -54,9 +55,6 @@ public:
     // can be (too quiet rather than startling).
     float fallback_trim_cb(int program, int key, int velocity) const;
 
-    // Whether the soundfont could be loaded a second time; without it every trim is 0. Waits for
-    // the load.
-    bool usable();
     // Strikes measured so far, and the time their measuring took on the measuring thread.
     int measured() const { return measured_.load(); }
     double measuring_ms() const { return static_cast<double>(measuring_ns_.load()) * 1e-6; }
@@ -85,10 +83,8 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;        // the measuring thread: a strike asked for, or stop
-    std::condition_variable measured_cv_; // waiters: a strike measured, or the load over
+    std::condition_variable measured_cv_; // waiters: a strike measured
     std::deque<int> queue_;               // (program * 128 + key) * 128 + velocity
-    bool loaded_ = false;
-    bool usable_ = false;
     bool stop_ = false;
     std::thread thread_;
 };
