@@ -721,8 +721,9 @@ void FluidSoundOutput::run_chorus(bool on)
         chorus_until_ = rendered_frames_ + sample_rate_;
 }
 
-// Applies the output gain and holds every sample under the ceiling: the gain drops at once to what the loudest sample needs
-// and recovers slowly, so a rare pile-up of strikes is turned down instead of clipped.
+// Applies the output gain and holds every sample under the ceiling: the gain drops at once to what
+// the loudest sample needs and recovers slowly, so a rare pile-up of strikes is turned down
+// instead of clipped.
 void FluidSoundOutput::limit(float* left, float* right, int frames)
 {
     const float recover = static_cast<float>(1.0 - std::exp(-1.0 / (limiter_release_s * sample_rate_)));

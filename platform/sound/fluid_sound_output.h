@@ -163,8 +163,7 @@ public:
     // Our output level. Every strike is attenuated to one level (see NoteLevels: a velocity-64
     // strike peaks at -19 dBFS), which only works down from a note's own loudness: so the output
     // is made loud enough that the quietest chime of a General MIDI soundfont still reaches the
-    // level, 40 dB above FluidSynth at gain 1. The synthesiser gives what it can (its highest
-    // gain, which also keeps its cut-off for dying voices that far below a note), the rest is
+    // level, 40 dB above FluidSynth at gain 1: the synthesiser's highest gain, and the rest
     // applied to its output.
     static constexpr float synth_gain = 10.0f;
     static constexpr float output_gain = 10.0f;
@@ -183,7 +182,7 @@ private:
         unsigned char key;
         unsigned char value; // program or velocity
         int fraction;        // 256ths above the key, note_on only
-        unsigned char instrument = 0; // the note's program, note_on only
+        unsigned char instrument = 0; // the note's program (0..127), note_on only
     };
 
     FluidSoundOutput(const FluidSoundOptions& options, std::unique_ptr<Synth> synth);
