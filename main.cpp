@@ -1,6 +1,6 @@
 // Aerolune: the program's entry. The sound and the view are installed first, then the program's
 // start-up glue runs and the view's event loop takes over until the quit sequence has run.
-#include "core/app.h"
+#include "app/app.h"
 #include "platform/deferred_sound_output.h"
 #include "platform/qt/qt_view.h"
 #include "platform/sound/fluid_sound_output.h"

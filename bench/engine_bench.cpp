@@ -1,23 +1,14 @@
-// An hour of play at the lowest, the default and the highest wind, gusts on, from start-up through
-// the FluidSynth note player rendering offline: the CPU it takes per second of audio (as a share
+// An hour of play at the lowest, the default and the highest wind, gusts on, the engine alone (no
+// window) through the FluidSynth note player rendering offline: the CPU it takes per second of audio (as a share
 // of one core) and the most voices sounding at once. The same hour on a silent note player gives
 // the engine's own share. Usage: engine_bench [minutes] (default 60).
-//
-// engine_bench --storm [minutes] [--polyphony N] [--seed S] [--gust-every S]: the most voices the
-// synthesiser is asked for, at the highest wind with gusts on, random play switching presets at
-// its shortest period and a gust rung on the large chime picture every S seconds (20), rendered
-// with the given polyphony (default 256, so that the figure is what the play asks for rather
-// than where the synthesiser stops).
 #include "headless_play.h"
 #include "platform/event_loop.h"
 #include "platform/sound/fluid_sound_output.h"
 #include "platform/sound_output.h"
-#include "presets/random_win.h"
 
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -55,37 +46,20 @@ struct Result {
     float peak_amplitude = 0;
 };
 
-// Start-up on a first run, the hand-over, then the wind slider and the Gusty box as a user sets
-// them, and `minutes` of play rendered a second at a time.
-Result Play(int wind, int minutes, plat::FluidSoundOutput* synth, plat::SoundOutput& out, bool storm = false,
-            uint64_t seed = 20240601u, int gust_every_ms = 20000)
+// The engine as a first run's hand-over starts it, then the wind and gusts as a user sets them,
+// and `minutes` of play rendered a second at a time.
+Result Play(int wind, int minutes, plat::FluidSoundOutput* synth, plat::SoundOutput& out)
 {
     CountingOutput counting(out);
-    HeadlessPlay play(counting, seed + static_cast<uint64_t>(wind));
+    HeadlessPlay play(counting, 20240601u + static_cast<uint64_t>(wind));
     plat::loop().advance(2100);
     HeadlessPlay::set_wind(wind);
-    if (storm) {
-        plat::loop().dispatch([] {
-            RandomWin->RandomPeriodSlider().set_value(RandomWin->RandomPeriodSlider().Minimum());
-            RandomWin->RandomOnOff().set_value(true);
-        });
-    }
-    int64_t next_gust = plat::loop().now() + gust_every_ms;
 
     const int64_t start = plat::loop().now();
     const int64_t end = start + int64_t(minutes) * 60 * 1000;
     const double cpu_before = cpu_seconds();
     while (plat::loop().now() < end) {
         plat::loop().advance(1000);
-        if (storm && plat::loop().now() >= next_gust) {
-            plat::loop().dispatch([] {
-                plat::Control& c = Applet1->RingChime();
-                const int x = c.Left() + c.Width() / 2, y = c.Top() + c.Height() / 2;
-                c.window().pointer_press(x, y);
-                c.window().pointer_release(x, y);
-            });
-            next_gust += gust_every_ms;
-        }
         if (synth)
             synth->render_until(plat::loop().now());
     }
@@ -101,37 +75,8 @@ Result Play(int wind, int minutes, plat::FluidSoundOutput* synth, plat::SoundOut
 
 } // namespace
 
-int Storm(int argc, char** argv)
-{
-    int minutes = 60, polyphony = 256, gust_every_s = 20;
-    uint64_t seed = 20240601u;
-    for (int i = 2; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--polyphony") && i + 1 < argc)
-            polyphony = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--gust-every") && i + 1 < argc)
-            gust_every_s = std::max(1, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc)
-            seed = std::strtoull(argv[++i], nullptr, 10);
-        else
-            minutes = std::atoi(argv[i]);
-    }
-    auto made = plat::FluidSoundOutput::create(
-        plat::FluidSoundOptions{.realtime = false, .polyphony = polyphony, .keep_audio = false});
-    if (!made.output) {
-        std::printf("engine_bench: no General MIDI soundfont; nothing measured\n");
-        return 0;
-    }
-    Result r = Play(110, minutes, made.output.get(), *made.output, true, seed, gust_every_s * 1000);
-    std::printf("%d min at wind 110, gusts on and rung every %d s, random play at its shortest period:\n"
-                "%ld strikes, peak voices %d (polyphony %d), cpu %.3f%% of the audio's time\n",
-                minutes, gust_every_s, r.strikes, r.peak_voices, polyphony, 100.0 * r.cpu_s / (minutes * 60.0));
-    return 0;
-}
-
 int main(int argc, char** argv)
 {
-    if (argc > 1 && !std::strcmp(argv[1], "--storm"))
-        return Storm(argc, argv);
     const int minutes = argc > 1 ? std::atoi(argv[1]) : 60;
     if (minutes <= 0) {
         std::fprintf(stderr, "usage: engine_bench [minutes]\n");

@@ -1,65 +1,68 @@
 #pragma once
-// For the benchmarks: the program started headless as on a first run (preferences of its own in a
-// fresh folder, a seeded random source, the given note player), undone again when it goes, so one
-// process can start it more than once.
-#include "core/app.h"
+// For the benchmarks: the chime engine alone, with no window, as the hand-over of a first run
+// leaves it: "warm winds", the sliders' first volume and wind, the engine's start values, a seeded
+// random source and its chimes on a note player of its own on the given sound output. Undone again
+// when it goes, so one process can play more than once.
 #include "core/module1.h"
-#include "core/pictures.h"
-#include "platform/application.h"
+#include "core/wind.h"
 #include "platform/event_loop.h"
-#include "platform/files.h"
 #include "platform/random.h"
 #include "platform/sound_output.h"
-#include "presets/applet1.h"
+#include "playback/chime_engine.h"
+#include "presets/preset_sets.h"
 
 #include <cstdint>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
+#include <memory>
 
 class HeadlessPlay {
 public:
-    HeadlessPlay(plat::SoundOutput& out, uint64_t seed)
-        : prefs_(std::filesystem::temp_directory_path() / ("aerolune-bench-" + std::to_string(::getpid())))
-        , random_(seed)
+    HeadlessPlay(plat::SoundOutput& out, uint64_t seed) : random_(seed)
     {
-        std::filesystem::remove_all(prefs_);
-        std::filesystem::create_directories(prefs_);
-        plat::folders::set_preferences(prefs_);
-        plat::set_app(nullptr);
         plat::loop().reset();
         ResetModule1();
-        ForgetPictures();
+        Engine.reset();
         plat::set_random_source(&random_);
         plat::set_sound_output(&out);
-        _Startup();
-        plat::app().start();
-        plat::app().deliver_launch({});
-        plat::loop().run_pending();
+        notes_ = std::make_unique<PlayerNotes>();
+        Engine.set_note_output(notes_.get());
+
+        const PresetSet& warm_winds = *PresetSetOf(3);
+        Module1.button = warm_winds.button;
+        Module1.addchime = static_cast<int32_t>(warm_winds.pitches.size());
+        for (int32_t i = 0; i < Module1.addchime; ++i) {
+            Module1.charr(i) = warm_winds.pitches[std::size_t(i)];
+            Module1.ptch(i) = warm_winds.instruments[std::size_t(i)];
+        }
+        Module1.vol = kFirstVolume;
+        Module1.wspd = SliderWind(kFirstWind);
+        Engine.randomcounter = 1;
+        Engine.velold = 20;
+        Engine.RestartWithoutSilence();
     }
     ~HeadlessPlay()
     {
-        // The windows close their note players while the output still exists.
-        plat::set_app(nullptr);
+        Engine.reset();
+        Engine.set_note_output(nullptr);
+        notes_.reset(); // the player closes while the output still exists
         plat::loop().reset();
         plat::set_sound_output(nullptr);
         plat::set_random_source(nullptr);
-        plat::folders::set_preferences({});
-        std::filesystem::remove_all(prefs_);
     }
     HeadlessPlay(const HeadlessPlay&) = delete;
     HeadlessPlay& operator=(const HeadlessPlay&) = delete;
 
-    // After the hand-over: the wind slider and the Gusty box, as a user sets them.
+    // The wind in a wind slider's units, with gusts on, as a user sets them: a fresh phrase in the
+    // new wind.
     static void set_wind(int wind)
     {
-        plat::loop().dispatch([wind] {
-            Applet1->Slider2().set_value(wind);
-            Applet1->Check1().set_value(true);
-        });
+        Module1.wspd = SliderWind(wind);
+        Module1.Gusty = 1;
+        Engine.RestartWithoutSilence();
     }
 
 private:
-    std::filesystem::path prefs_;
+    static constexpr int32_t kFirstVolume = 75; // the volume slider's value at creation
+    static constexpr int32_t kFirstWind = 76;   // the wind slider's value at creation
     plat::SystemRandom random_;
+    std::unique_ptr<PlayerNotes> notes_;
 };

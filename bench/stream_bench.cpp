@@ -102,8 +102,8 @@ int main(int argc, char** argv)
     }
     plat::FluidSoundOutput& out = *made.output;
 
-    // Start-up as on a first run, then the wind and the Gusty box as a user sets them; the model
-    // clock follows the real one, so each strike is played at its own moment.
+    // The engine as a first run's hand-over starts it, then the wind and gusts as a user sets them;
+    // the model clock follows the real one, so each strike is played at its own moment.
     using clock = std::chrono::steady_clock;
     const auto begin = clock::now();
     auto run_until = [&](int64_t ms) {

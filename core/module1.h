@@ -1,8 +1,9 @@
 #pragma once
 // The state the program's windows, timers and commands share: the chime set that plays, volume
-// and wind, the engine's working values, random play, the presets window's forms and positions,
-// the start-up and quit flags, and the editor's tables and keyboard state. Plain members, read and
-// written by name from every window; only the GUI thread touches them.
+// and wind, random play, the presets window's forms and positions, the start-up and quit flags,
+// and the editor's tables and keyboard state. Plain members, read and written by name from every
+// window; only the GUI thread touches them. The engine's working values are the engine's own
+// (playback/chime_engine.h).
 #include "core/chime_limits.h"
 #include "platform/checked_array.h"
 
@@ -33,33 +34,10 @@ struct Module1State {
     int32_t Gusty = 0; // gusty wind on
     int32_t Pause = 0; // 1 while paused by the Pause command
 
-    // Engine working state
-    int32_t time = 0; // ms to the next engine tick
-    int32_t vel = 0; // velocity of the current strike
-    int32_t velold = 0; // velocity of the previous tick
-    int32_t nold = 0; // chime picked on the previous tick
-    int32_t ntset = 0; // notes left in the current phrase
-    int32_t tmset = 0; // base interval of the current phrase, ms
-    int32_t velset = 0; // running velocity of the current phrase
-    int32_t rthm = 0; // strikes left in the current rhythm
-    int32_t rvel = 0; // running velocity of the current rhythm
-    int32_t rtim = 0; // interval of the current rhythm, ms
-    int32_t rn = 0; // first of the two chimes a rhythm alternates
-    int32_t rn2 = 0; // second chime of a rhythm
-    int32_t i = 0; // which rhythm chime strikes next: 0 rn, 1 rn2
-    int32_t slowset = 0; // strikes left in the current slow run
-    int32_t rflag = 0; // rebounds: 0 none yet, 1 one pending, 2 struck
-    int32_t rbnc = 0; // 1 while a second rebound is pending
-    float rtim2 = 0.0f; // fraction of the rhythm interval that times a rebound
-    float rtim3 = 0.0f; // fraction of the rhythm interval that times the second rebound
-    int32_t xstart = 0; // 0 until the engine's first lull; the Quit command sets 20
-    int32_t keyplay = 0; // pitch of the chime struck last, shown on the editor's keyboard
-
     // Random play
     int32_t RandomOn = 0; // random play on
     int32_t RandomPeriod = 0; // random-play period in engine ticks: the settings slider * 5
     int32_t RandomPeriod2 = 0; // tick count at which the next switch is due
-    int32_t randomcounter = 0; // engine ticks since the last switch
     plat::Array<int32_t> RndmPresets; // 1 = in random play: 0..11 the presets, 12 the chime-set files
     int32_t MyChimeFilesCount = 0; // items of "My Chime Files" random play draws from
     int32_t RndmPrstFlag = 0; // the switch's own flag: 1 once something is chosen or tries ran out

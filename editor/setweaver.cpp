@@ -12,7 +12,7 @@
 #include "editor/setweaver_regions.h"
 #include "editor/userwin.h"
 #include "platform/random.h"
-#include "playback/startup_window.h"
+#include "playback/chime_engine.h"
 #include "presets/applet1.h"
 
 namespace {
@@ -151,7 +151,7 @@ void userwinWindow::AutoChimeMake()
         Module1.ptch(n) = Module1.instrument;
     }
     Module1.addchime = n + 1;
-    Module1.keyplay = Module1.charr(0);
+    Engine.keyplay = Module1.charr(0);
     Module1.keyplayprev = Module1.charr(0);
 
     for (int32_t c = 0; c <= Module1.addchime - 1; ++c)
@@ -160,7 +160,7 @@ void userwinWindow::AutoChimeMake()
     ChimeSetWhiteKeys();
     ChimeSetBlackKeys();
 
-    StartUpWindow->TimerChimePlay().set_mode(2);
+    Engine.Resume();
     Applet1->TurnOffOldNotes();
     Applet1->StartWoutSilence();
     // After TurnOffOldNotes, which has just unlit every button.

@@ -7,6 +7,7 @@
 #include "core/pictures.h"
 #include "editor/userwin.h"
 #include "platform/numeric.h"
+#include "playback/chime_engine.h"
 #include "presets/applet1.h"
 
 #include <array>
@@ -66,7 +67,7 @@ bool userwinWindow::Canvas4_MouseDown(int32_t, int32_t Y)
             }
         }
 
-        Module1.keyplay = Module1.charr(0);
+        Engine.keyplay = Module1.charr(0);
         Module1.keyplayprev = Module1.charr(0);
         ClearKeyboard();
         ChimeSetWhiteKeys();

@@ -5,11 +5,11 @@
 // hold still during the tour (key clicks, Save, Open, the Presets Window command) sees it running.
 #include "core/chime_types.h"
 #include "core/module1.h"
-#include "core/wind.h"
 #include "core/pictures.h"
 #include "core/system_words.h"
+#include "core/wind.h"
 #include "editor/userwin.h"
-#include "playback/startup_window.h"
+#include "playback/chime_engine.h"
 #include "presets/applet1.h"
 
 #include <array>
@@ -52,7 +52,6 @@ struct TutorialPage {
 
 plat::StaticText& TutorialText(userwinWindow& w) { return w.get<plat::StaticText>("tutorialtext2"); }
 plat::Timer& PageTimer(userwinWindow& w) { return w.get<plat::Timer>("timertut"); }
-plat::Timer& EngineTimer() { return StartUpWindow->TimerChimePlay(); }
 
 void SetCaption(plat::PushButton& b, const char* caption, double size)
 {
@@ -97,7 +96,7 @@ void LoadDemonstrationSet(userwinWindow& w)
 void PlayDemonstrationSet(userwinWindow& w)
 {
     PaintSet(w);
-    EngineTimer().set_mode(2);
+    Engine.Resume();
 }
 
 // Page 5: the chime list, now on view, shows the set as it stands.
@@ -197,7 +196,7 @@ void userwinWindow::tut1_Action()
         Module1.flasher = kPages;
         helpremind().set_visible(false);
         Module1.addchime = 0;
-        EngineTimer().set_mode(0);
+        Engine.Stop();
         ClearKeyboard();
         Module1.autochimeflag = 0;
         Module1.wspd = kTourWind;
@@ -225,7 +224,7 @@ void userwinWindow::timertut_Action()
     helpremind().set_visible(true);
     ShowWorkingControls(*this, true);
     get<plat::Control>("WizardHelp").set_visible(false);
-    EngineTimer().set_mode(2);
+    Engine.Resume();
     PageTimer(*this).set_period(0);
     PageTimer(*this).set_mode(0);
     SetCaption(tut1(), kRestCaption, kRestCaptionSize);

@@ -12,7 +12,7 @@
 #include "platform/numeric.h"
 #include "platform/random.h"
 #include "platform/system.h"
-#include "playback/startup_window.h"
+#include "playback/chime_engine.h"
 #include "presets/applet1.h"
 
 plat::WindowAccessor<userwinWindow> userwin;
@@ -52,7 +52,7 @@ void userwinWindow::RebuildChimeList()
 void userwinWindow::Event_Close()
 {
     if (Module1.flasher > 0) {
-        StartUpWindow->TimerChimePlay().set_mode(2);
+        Engine.Resume();
         Module1.flasher = 0;
     }
     if (Module1.QuittingFlag != 1)
@@ -93,7 +93,7 @@ bool userwinWindow::_ControlsPresetsWindow_Action()
     if (Module1.flasher != 0)
         return false;
     if (Module1.addchime == 0)
-        StartUpWindow->TimerChimePlay().set_mode(0);
+        Engine.Stop();
     Applet1->Slider2().set_value(WindSliderValue());
     Hide();
     Applet1->BevelButton3().set_visible(true);
@@ -108,9 +108,9 @@ void userwinWindow::BackToPresets_MouseEnter() { Wood->Hide(); }
 void userwinWindow::BackToPresets_Action()
 {
     if (Module1.addchime == 0)
-        StartUpWindow->TimerChimePlay().set_mode(0);
+        Engine.Stop();
     if (Module1.flasher > 0) {
-        StartUpWindow->TimerChimePlay().set_mode(2);
+        Engine.Resume();
         Module1.flasher = 0;
     }
     Applet1->Slider2().set_value(WindSliderValue());
@@ -124,8 +124,8 @@ void userwinWindow::Clear_Action()
 {
     Module1.addchime = 0;
     ListBox2().DeleteAllRows();
-    StartUpWindow->TimerChimePlay().set_mode(0);
-    Module1.keyplay = Module1.charr(0);
+    Engine.Stop();
+    Engine.keyplay = Module1.charr(0);
     Module1.keyplayprev = Module1.charr(0);
     Applet1->TurnOffOldNotes();
     chimename().set_text("");
@@ -176,7 +176,7 @@ void userwinWindow::deletechimenote()
     }
     Module1.addchime = Module1.addchime - 1;
     if (Module1.addchime == 0)
-        StartUpWindow->TimerChimePlay().set_mode(0);
+        Engine.Stop();
     ClearKeyboard();
     if (Module1.addchime > 0) {
         ChimeSetWhiteKeys();
@@ -190,9 +190,9 @@ void userwinWindow::Slider1_ValueChanged()
 {
     Module1.vol = Slider1().Value();
     Applet1->Slider1().set_value(Module1.vol);
-    Module1.rthm = 0;
-    Module1.ntset = 0;
-    Module1.slowset = 0;
+    Engine.rthm = 0;
+    Engine.ntset = 0;
+    Engine.slowset = 0;
     Applet1->StartWoutSilence();
 }
 

@@ -7,14 +7,14 @@
 // key entered while the pointer still counts as on a black key or a strip is only remembered, and
 // sounded once the pointer leaves that black key or strip.
 #include "core/chime_set_file.h"
+#include "core/info_windows.h"
 #include "core/module1.h"
 #include "core/pictures.h"
 #include "core/pitch.h"
-#include "core/info_windows.h"
-#include "platform/numeric.h"
 #include "editor/editor_keyboard.h"
 #include "editor/userwin.h"
-#include "playback/startup_window.h"
+#include "platform/numeric.h"
+#include "playback/chime_engine.h"
 #include "presets/applet1.h"
 
 #include <algorithm>
@@ -135,7 +135,7 @@ void userwinWindow::AddChimeRelease(int32_t k, bool white)
     if (white)
         ChimeSetWhiteKeys();
     ChimeSetBlackKeys();
-    StartUpWindow->TimerChimePlay().set_mode(2);
+    Engine.Resume();
 }
 
 // ---- the guard strips over the top edges of the rows
@@ -215,9 +215,9 @@ void userwinWindow::KeyboardAutoPlay()
 {
     if (!Visible())
         return;
-    if (Module1.keyplay > 127)
-        Module1.keyplay = plat::to_int32(plat::Ceil(Module1.keyplay / 256.0));
-    if (Module1.keyplayprev == Module1.keyplay)
+    if (Engine.keyplay > 127)
+        Engine.keyplay = plat::to_int32(plat::Ceil(Engine.keyplay / 256.0));
+    if (Module1.keyplayprev == Engine.keyplay)
         return;
 
     const int32_t p = Module1.keyplayprev;
@@ -230,7 +230,7 @@ void userwinWindow::KeyboardAutoPlay()
     if (auto* key = Canvas2(p))
         PaintKey(*this, *key, kBlackSetFramed);
 
-    const int32_t k = Module1.keyplay;
+    const int32_t k = Engine.keyplay;
     if (auto* key = Canvas1(k)) {
         PaintKey(*this, *key, kWhitePlaying);
         Module1.keyindex = k;
@@ -239,5 +239,5 @@ void userwinWindow::KeyboardAutoPlay()
     } else if (auto* key = Canvas2(k)) {
         PaintKey(*this, *key, kBlackPlaying);
     }
-    Module1.keyplayprev = Module1.keyplay;
+    Module1.keyplayprev = Engine.keyplay;
 }

@@ -47,7 +47,7 @@ void EventLoop::leave_modal()
         on_schedule_changed();
 }
 
-void EventLoop::arm(Timer* t, int64_t due)
+void EventLoop::arm(LoopTimer* t, int64_t due)
 {
     disarm(t);
     auto key = std::make_pair(due, seq_++);
@@ -57,7 +57,7 @@ void EventLoop::arm(Timer* t, int64_t due)
         on_schedule_changed();
 }
 
-void EventLoop::disarm(Timer* t)
+void EventLoop::disarm(LoopTimer* t)
 {
     auto it = armed_.find(t);
     if (it == armed_.end())

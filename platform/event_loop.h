@@ -10,7 +10,7 @@
 
 namespace plat {
 
-class Timer;
+class LoopTimer;
 
 class EventLoop {
 public:
@@ -47,8 +47,8 @@ public:
     std::function<void()> on_schedule_changed;
 
     // For timers only.
-    void arm(Timer* t, int64_t due);
-    void disarm(Timer* t);
+    void arm(LoopTimer* t, int64_t due);
+    void disarm(LoopTimer* t);
 
     // A fresh loop for a test: clock at 0, nothing queued.
     void reset();
@@ -62,8 +62,8 @@ private:
     int modal_depth_ = 0;
     uint64_t seq_ = 0;
     std::multimap<uint64_t, std::function<void()>> posted_;       // by sequence
-    std::map<std::pair<int64_t, uint64_t>, Timer*> timers_;       // by (due, arming order)
-    std::map<Timer*, std::pair<int64_t, uint64_t>> armed_;
+    std::map<std::pair<int64_t, uint64_t>, LoopTimer*> timers_;       // by (due, arming order)
+    std::map<LoopTimer*, std::pair<int64_t, uint64_t>> armed_;
 };
 
 EventLoop& loop();

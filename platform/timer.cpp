@@ -5,24 +5,17 @@
 
 namespace plat {
 
-Timer::Timer(Window& window, ControlKind kind, std::string name, int index)
-    : Control(window, kind, std::move(name), index)
+LoopTimer::~LoopTimer() { loop().disarm(this); }
+
+void LoopTimer::set_design(int mode, int period)
 {
-    window.timers_.push_back(this);
+    init_mode_ = mode;
+    period_ = period < 0 ? 0 : period;
 }
 
-Timer::~Timer() { loop().disarm(this); }
+void LoopTimer::arm() { loop().arm(this, loop().now() + period_); }
 
-void Timer::apply(const ControlSpec& row)
-{
-    Control::apply(row);
-    init_mode_ = row.mode;
-    period_ = row.period < 0 ? 0 : row.period;
-}
-
-void Timer::arm() { loop().arm(this, loop().now() + period_); }
-
-void Timer::set_mode(int mode)
+void LoopTimer::set_mode(int mode)
 {
     if (mode < 0 || mode > 2)
         mode = 0;
@@ -38,14 +31,20 @@ void Timer::set_mode(int mode)
     // when the Action returns.
 }
 
-void Timer::set_period(int ms)
+void LoopTimer::set_period(int ms)
 {
     period_ = ms < 0 ? 0 : ms;
     if (mode_ != 0 && !in_action_)
         arm();
 }
 
-void Timer::fire()
+void LoopTimer::action()
+{
+    if (on_timeout)
+        on_timeout();
+}
+
+void LoopTimer::fire()
 {
     if (mode_ == 0)
         return;
@@ -54,13 +53,28 @@ void Timer::fire()
     in_action_ = true;
     // The Action is one event; a failure in it is stopped at the boundary and the timer keeps the
     // mode and period it was last given.
-    loop().dispatch([this] {
-        if (on_action)
-            on_action(*this);
-    });
+    loop().dispatch([this] { action(); });
     in_action_ = false;
     if (mode_ != 0)
         arm();
+}
+
+Timer::Timer(Window& window, ControlKind kind, std::string name, int index)
+    : Control(window, kind, std::move(name), index)
+{
+    window.timers_.push_back(this);
+}
+
+void Timer::apply(const ControlSpec& row)
+{
+    Control::apply(row);
+    set_design(row.mode, row.period);
+}
+
+void Timer::action()
+{
+    if (on_action)
+        on_action(*this);
 }
 
 } // namespace plat

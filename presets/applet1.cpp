@@ -7,7 +7,7 @@
 #include "editor/userwin.h"
 #include "platform/application.h"
 #include "platform/numeric.h"
-#include "playback/startup_window.h"
+#include "playback/chime_engine.h"
 #include "presets/preset_sets.h"
 #include "presets/random_win.h"
 
@@ -50,19 +50,19 @@ void Applet1Window::PlayPreset(int32_t button)
 void Applet1Window::Slider1_ValueChanged()
 {
     Module1.vol = Slider1().Value();
-    Module1.rthm = 0;
-    Module1.ntset = 0;
-    Module1.slowset = 0;
+    Engine.rthm = 0;
+    Engine.ntset = 0;
+    Engine.slowset = 0;
     StartWoutSilence();
 }
 
 void WindSliderMoved(int32_t value)
 {
-    Module1.ntset = 0;
-    Module1.rthm = 0;
+    Engine.ntset = 0;
+    Engine.rthm = 0;
     // Only a rising wind starts a fresh phrase, and it draws its base interval from the old wind.
     if (double(Module1.wspd) < value / 100.0) {
-        Module1.slowset = 0;
+        Engine.slowset = 0;
         Applet1->StartWoutSilence();
     }
     Module1.wspd = SliderWind(value);
@@ -156,14 +156,14 @@ void Applet1Window::RandomChangePauser_Action()
         // The lull that began this pause restarted the count; the switch stays due for the first
         // lull after the resume instead of waiting a whole period again. (The engine's count starts
         // again past 100000, so no period beyond that comes due in any case.)
-        Module1.randomcounter = std::max(Module1.randomcounter, std::min(Module1.RandomPeriod2, 100000) + 1);
+        Engine.randomcounter = std::max(Engine.randomcounter, std::min(Module1.RandomPeriod2, 100000) + 1);
         return;
     }
-    Module1.rthm = 0;
-    Module1.ntset = 0;
+    Engine.rthm = 0;
+    Engine.ntset = 0;
     RandomSwitchRoutine();
     RandomChangePauser().set_mode(0);
-    StartUpWindow->TimerChimePlay().set_mode(2);
+    Engine.Resume();
 }
 
 // ---- window events
@@ -198,7 +198,7 @@ void Applet1Window::Event_EnableMenuItems()
         item->set_enabled(true);
 }
 
-void Applet1Window::Event_Open() { Module1.velold = 20; }
+void Applet1Window::Event_Open() { Engine.velold = 20; }
 
 // Closing the main window quits, without the Quit command's silencing; a quit already under way
 // ignores the request.

@@ -4,21 +4,14 @@
 #include "core/pictures.h"
 #include "core/wind.h"
 #include "editor/userwin.h"
-#include "platform/numeric.h"
-#include "platform/random.h"
-#include "playback/startup_window.h"
+#include "playback/chime_engine.h"
 #include "presets/applet1.h"
 #include "presets/preset_sets.h"
 
 void Applet1Window::TurnOffOldNotes()
 {
     Refresh(true);
-    // The bound is read before every pass; each chime gets its own instrument before its note-off.
-    for (int32_t i = 0; i <= Module1.addchime - 1; ++i) {
-        Notes1().set_instrument(Module1.ptch(i));
-        Notes1().PlayNote(Module1.charr(i), 0);
-    }
-    Module1.rthm = 0;
+    Engine.SilenceSet();
     for (int32_t b : {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16})
         get<plat::BevelButton>("BevelButton" + std::to_string(b)).set_icon(BevelButtonIconUp());
 }
@@ -28,18 +21,8 @@ void Applet1Window::StartWoutSilence()
     // During start-up the hand-over starts play; a preset loaded by the preferences reader must not.
     if (Module1.StartRunning == 1)
         return;
-    Module1.slowset = 0;
     Module1.Pause = 0;
-    Module1.time = 0;
-    plat::Timer& engine = StartUpWindow->TimerChimePlay();
-    engine.set_mode(0);
-    double wspd = Module1.wspd;
-    Module1.ntset = plat::to_int32(plat::rnd() * 6 + 4);
-    Module1.tmset = plat::to_int32(plat::rnd() * (300 / wspd) + 50 / wspd);
-    Module1.velset = plat::to_int32(Module1.vol * (plat::rnd() / 5 + 0.8));
-    Module1.rthm = 0;
-    engine.set_mode(2);
-    engine.set_period(100);
+    Engine.RestartWithoutSilence();
     HidePauseNotices();
 }
 
@@ -66,7 +49,7 @@ void Applet1Window::StartChimePlay()
     SliderV().set_value(Module1.vol);
     SliderW().set_value(WindSliderSetting());
     Module1.Pause = 0;
-    StartUpWindow->TimerChimePlay().set_mode(2);
+    Engine.Resume();
     PauseText().set_visible(false);
     PauseText2().set_visible(false);
     if (Module1.button != kOwnSetButton && Module1.opendocFlag != 1)

@@ -6,11 +6,11 @@
 #include "core/module1.h"
 #include "core/pictures.h"
 #include "platform/application.h"
+#include "platform/event_bindings.h"
 #include "platform/files.h"
 #include "platform/numeric.h"
-#include "playback/startup_window.h"
+#include "playback/chime_engine.h"
 #include "presets/applet1.h"
-#include "platform/event_bindings.h"
 
 plat::WindowAccessor<RandomWinWindow> RandomWin;
 
@@ -168,7 +168,7 @@ void RandomWinWindow::RandomOnOff_Action()
         // Play goes on if the engine had stopped for a random-switch pause, but a pause the user
         // chose holds, and an empty set has nothing to play.
         if (Module1.Pause != 1 && Module1.addchime > 0)
-            StartUpWindow->TimerChimePlay().set_mode(2);
+            Engine.Resume();
     }
     Applet1->Refresh(true);
 }

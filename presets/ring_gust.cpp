@@ -1,12 +1,10 @@
 // Ringing a gust from a chime picture, and the light chase over the preset buttons that lasts as
 // long as the gust.
 #include "core/module1.h"
-#include "core/wind.h"
 #include "core/pictures.h"
+#include "core/wind.h"
 #include "editor/userwin.h"
-#include "platform/numeric.h"
-#include "platform/random.h"
-#include "playback/startup_window.h"
+#include "playback/chime_engine.h"
 #include "presets/applet1.h"
 
 namespace {
@@ -68,14 +66,7 @@ bool Applet1Window::RingAGust()
         return false;
     Module1.flasher = kChaseFirstStep;
     Module1.wspd = 1.0f;
-    Module1.ntset = plat::to_int32(plat::rnd() * 15 + 7);
-    Module1.tmset = plat::to_int32(plat::rnd() * 180 + 30);
-    Module1.velset = plat::to_int32(Module1.vol * (plat::rnd() / 5 + 0.8));
-    Module1.rthm = 0;
-    Module1.slowset = 0;
-    plat::Timer& engine = StartUpWindow->TimerChimePlay();
-    engine.set_period(10);
-    engine.set_mode(2);
+    Engine.RingGust();
     SmllColorChm().set_backdrop(smllChimeRed());
     Timer2().set_mode(2);
     HidePauseNotices();

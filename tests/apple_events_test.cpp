@@ -1,10 +1,10 @@
 // Bringing the program back: the Close command hides the windows and play goes on; the next event
 // from the system (a reopen, a second start, a document) shows the window in use again.
+#include "app/startup_window.h"
 #include "core/info_windows.h"
 #include "core/module1.h"
 #include "core/pictures.h"
 #include "editor/userwin.h"
-#include "playback/startup_window.h"
 #include "presets/applet1.h"
 #include "presets/random_win.h"
 #include "program_fixture.h"

@@ -1,12 +1,12 @@
 // Save As, Open File and documents handed over by the system, as the user meets them: the dialogs,
 // the names shown, the set that plays, the files on disk and the one message when something fails.
+#include "app/startup_window.h"
 #include "core/chime_set_file.h"
 #include "core/info_windows.h"
 #include "core/module1.h"
 #include "core/pictures.h"
 #include "core/preferences.h"
 #include "editor/userwin.h"
-#include "playback/startup_window.h"
 #include "presets/applet1.h"
 #include "program_fixture.h"
 
@@ -497,6 +497,7 @@ TEST_F(ChimeSetCommandsTest, DocumentHandedOverAtLaunchPlaysAfterTheHandOver)
     plat::loop().reset();
     plat::set_app(nullptr);
     ResetModule1();
+    Engine.reset();
     _Startup();
     plat::app().start();
     plat::app().deliver_launch({plat::FolderItem(chimes() / "Evening.alf")});

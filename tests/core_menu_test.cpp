@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "app/startup_window.h"
 #include "core/info_windows.h"
 #include "editor/userwin.h"
-#include "playback/startup_window.h"
 #include "presets/applet1.h"
 #include "presets/random_win.h"
 
@@ -119,7 +119,7 @@ TEST_F(MenuTest, QuitEndsEveryChimeOfTheSetOnItsOwnInstrument)
     sound.notes.clear();
     plat::app().menu_command("FileQuit");
     EXPECT_EQ(StartUpWindow->TimerChimePlay().Mode(), 0);
-    EXPECT_EQ(Module1.xstart, 20);
+    EXPECT_EQ(Engine.xstart, 20);
     std::vector<plat::RecordingSoundOutput::Note> endings;
     for (const auto& n : sound.notes)
         if (n.velocity == 0)

@@ -3,9 +3,9 @@
 #include "preferences_words.h"
 #include "memory_bound.h"
 
+#include "app/startup_window.h"
 #include "core/preferences.h"
 #include "editor/userwin.h"
-#include "playback/startup_window.h"
 #include "presets/applet1.h"
 #include "presets/random_win.h"
 

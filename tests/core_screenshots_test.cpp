@@ -1,10 +1,10 @@
 // Pictures of what a user sees at start, for a person to look at: build/test-output/startup_*.png.
 #include "program_fixture.h"
 
+#include "app/startup_window.h"
 #include "core/info_windows.h"
 #include "platform/qt/pictures.h"
 #include "platform/qt/qt_view.h"
-#include "playback/startup_window.h"
 
 #include <QDir>
 #include <QImage>

@@ -5,8 +5,8 @@
 // before the next input, as the view's driver runs it at the next opportunity.
 #include "program_fixture.h"
 
+#include "app/startup_window.h"
 #include "editor/userwin.h"
-#include "playback/startup_window.h"
 #include "presets/applet1.h"
 
 #include <optional>
@@ -100,5 +100,5 @@ protected:
         auto [x, y] = OnKey(note);
         return userwin->surface().pixel(x, y);
     }
-    static plat::Timer& EngineTimer() { return StartUpWindow->TimerChimePlay(); }
+    static plat::LoopTimer& EngineTimer() { return StartUpWindow->TimerChimePlay(); }
 };

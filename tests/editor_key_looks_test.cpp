@@ -4,7 +4,7 @@
 // And a chime-set file's display name stays in the large labels once its dialog has closed.
 #include "editor_fixture.h"
 
-#include "core/app.h"
+#include "app/app.h"
 #include "editor/editor_keyboard.h"
 
 #include <filesystem>

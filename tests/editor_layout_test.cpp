@@ -133,6 +133,7 @@ TEST_F(EditorLayout, BuildingRunsNoHandlerOfTheMirroredControls)
     plat::set_app(nullptr);
     plat::loop().reset();
     ResetModule1();
+    Engine.reset();
     userwin.get();
     EXPECT_EQ(Module1.wspd, 0.0f);
     EXPECT_EQ(Module1.vol, 0);

@@ -1,12 +1,16 @@
 #pragma once
-// The engine driven one tick at a time: a chime set, the volume and the wind in Module1, the
-// windows a tick reaches (the presets window's note player and pause timer, the editor's
-// visibility, the engine timer), and a scripted draw for every r the tick takes.
+// The engine driven one tick at a time, with no window: a chime set, the volume and the wind in
+// Module1, a note player of its own, and a scripted draw for every r the tick takes. A test of what
+// the engine does to the windows (the presets window's pause timer, the editor's key follow) wires
+// the engine into the program with WithWindows().
 #include "program_fixture.h"
 
+#include "app/engine_ports.h"
 #include "editor/userwin.h"
-#include "playback/startup_window.h"
+#include "playback/chime_engine.h"
 #include "presets/applet1.h"
+
+#include <memory>
 
 #include <initializer_list>
 #include <ostream>
@@ -34,22 +38,42 @@ protected:
         FreshEngine();
     }
 
-    // New windows, a fresh clock and Module1 as program start leaves it, then: volume 80, wind
-    // slider 80, four chimes, and the first lull of the run behind us.
+    // No window, a fresh clock and Module1 and the engine as program start leaves them, the engine's
+    // chimes on a note player of its own, then: volume 80, wind slider 80, four chimes, and the first
+    // lull of the run behind us.
     void FreshEngine()
     {
         plat::set_app(nullptr);
         plat::loop().reset();
         ResetModule1();
-        Applet1.get();
-        userwin.get();
-        StartUpWindow.get();
+        Engine.reset();
+        notes = std::make_unique<PlayerNotes>();
+        Engine.set_note_output(notes.get());
+        Engine.set_listener(nullptr);
         Module1.vol = 80;
         Module1.wspd = 0.80f;
-        Module1.xstart = 1;
-        Module1.velold = 20;
+        Engine.xstart = 1;
+        Engine.velold = 20;
         UseSet({{60, 12}, {62, 9}, {64, 113}, {67, 99}});
         sound.notes.clear();
+    }
+
+    // The engine as the program wires it: its chimes on the presets window's note player, strikes
+    // followed on the editor's keyboard, random switches on the presets window's pause timer.
+    void WithWindows()
+    {
+        Applet1.get();
+        userwin.get();
+        WireEngine();
+        notes.reset();
+        sound.notes.clear();
+    }
+
+    void TearDown() override
+    {
+        Engine.set_note_output(nullptr);
+        notes.reset();
+        ProgramTest::TearDown();
     }
 
     // The chime set as (pitch, instrument) pairs.
@@ -71,24 +95,25 @@ protected:
             random.push(d);
         const int before = random.draws();
         const std::size_t heard = sound.notes.size();
-        plat::loop().dispatch([] { StartUpWindow->TimerChimePlay_Action(); });
+        plat::loop().dispatch([] { Engine.TimerChimePlay_Action(); });
         EXPECT_EQ(random.draws() - before, static_cast<int>(draws.size())) << "draws taken by the tick";
         struck = NotesSince(heard);
     }
 
-    // The notes played on the presets window's note player from the index on.
+    // The notes played on the engine's note player from the index on.
     std::vector<Struck> NotesSince(std::size_t from) const
     {
         std::vector<Struck> out;
-        const int player = Applet1->Notes1().player_id();
+        const int player = notes ? notes->player_id() : Applet1->Notes1().player_id();
         for (std::size_t k = from; k < sound.notes.size(); ++k)
             if (sound.notes[k].player == player)
                 out.push_back({sound.notes[k].instrument, sound.notes[k].pitch, sound.notes[k].velocity});
         return out;
     }
 
-    static plat::Timer& EngineTimer() { return StartUpWindow->TimerChimePlay(); }
+    static plat::LoopTimer& EngineTimer() { return Engine.TimerChimePlay(); }
     static int Period() { return EngineTimer().Period(); }
 
-    std::vector<Struck> struck; // what the last Tick played on Notes1
+    std::unique_ptr<PlayerNotes> notes; // the engine's own note player until WithWindows()
+    std::vector<Struck> struck; // what the last Tick played
 };

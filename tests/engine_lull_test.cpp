@@ -35,18 +35,18 @@ TEST_F(EngineTest, ASlowRunStrikesSoftlyAtLongIrregularDelays)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Module1.vol = c.vol;
-        Module1.slowset = c.slowset;
+        Engine.slowset = c.slowset;
         std::vector<double> draws = {PROLOGUE};
         draws.insert(draws.end(), c.draws.begin(), c.draws.end());
         for (double d : draws)
             random.push(d);
         const int before = random.draws();
         const std::size_t heard = sound.notes.size();
-        plat::loop().dispatch([] { StartUpWindow->TimerChimePlay_Action(); });
+        plat::loop().dispatch([] { Engine.TimerChimePlay_Action(); });
         EXPECT_EQ(random.draws() - before, static_cast<int>(draws.size()));
         EXPECT_EQ(NotesSince(heard), (std::vector<Struck>{{113, 64, 0}, {113, 64, c.velocity}}));
         EXPECT_EQ(Period(), c.period);
-        EXPECT_EQ(Module1.slowset, c.slowset_after);
+        EXPECT_EQ(Engine.slowset, c.slowset_after);
     }
 }
 
@@ -71,51 +71,52 @@ TEST_F(EngineTest, ALullRestsLongerAsTheWindFallsAndMaySetUpASlowRun)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Module1.wspd = c.wspd;
-        Module1.slowset = 0;
+        Engine.slowset = 0;
         std::vector<double> draws = {PROLOGUE, TO_LULL};
         draws.insert(draws.end(), c.lull.begin(), c.lull.end());
         for (double d : draws)
             random.push(d);
         const int before = random.draws();
         const std::size_t heard = sound.notes.size();
-        plat::loop().dispatch([] { StartUpWindow->TimerChimePlay_Action(); });
+        plat::loop().dispatch([] { Engine.TimerChimePlay_Action(); });
         EXPECT_EQ(random.draws() - before, static_cast<int>(draws.size()));
         EXPECT_TRUE(NotesSince(heard).empty());
         EXPECT_EQ(Period(), c.period);
-        EXPECT_EQ(Module1.slowset, c.slowset);
+        EXPECT_EQ(Engine.slowset, c.slowset);
     }
 }
 
 TEST_F(EngineTest, ALullPlaysAPendingReboundInsteadOfResting)
 {
-    Module1.xstart = 0;
-    Module1.rflag = 1;
-    Module1.rn = 1;
-    Module1.rn2 = 3;
-    Module1.rvel = 70;
-    Module1.rtim = 1000;
-    Module1.rtim2 = 0.7f;
+    Engine.xstart = 0;
+    Engine.rflag = 1;
+    Engine.rn = 1;
+    Engine.rn2 = 3;
+    Engine.rvel = 70;
+    Engine.rtim = 1000;
+    Engine.rtim2 = 0.7f;
     // The prologue's chime 2 is neither of the rhythm's, so the rebound keeps it and draws none.
     Tick({PROLOGUE, TO_LULL, 0.5, 0.4, 0.8});
     EXPECT_EQ(struck, (std::vector<Struck>{{113, 64, 49}}));
     EXPECT_EQ(Period(), 300);
-    EXPECT_EQ(Module1.rflag, 2);
+    EXPECT_EQ(Engine.rflag, 2);
     // Not the first lull: that one is still to come, and will last 100 ms.
-    EXPECT_EQ(Module1.xstart, 0);
+    EXPECT_EQ(Engine.xstart, 0);
 }
 
 TEST_F(EngineTest, ALullLeavesASecondReboundToTheNextRhythm)
 {
-    Module1.rflag = 2;
-    Module1.rbnc = 1;
+    Engine.rflag = 2;
+    Engine.rbnc = 1;
     Tick({PROLOGUE, TO_LULL, LULL_3087});
     EXPECT_TRUE(struck.empty());
     EXPECT_EQ(Period(), 3087);
-    EXPECT_EQ(Module1.rbnc, 1);
+    EXPECT_EQ(Engine.rbnc, 1);
 }
 
 TEST_F(EngineTest, ALullSwitchesRandomPlayOnceTheTickCountPassesTheRandomPeriod)
 {
+    WithWindows();
     struct Case {
         const char* name;
         int random_on;
@@ -133,7 +134,7 @@ TEST_F(EngineTest, ALullSwitchesRandomPlayOnceTheTickCountPassesTheRandomPeriod)
         SCOPED_TRACE(c.name);
         Module1.RandomOn = c.random_on;
         Module1.RandomPeriod2 = 10;
-        Module1.randomcounter = c.counter;
+        Engine.randomcounter = c.counter;
         EngineTimer().set_mode(2);
         Applet1->RandomChangePauser().set_mode(0);
         if (c.switches)
@@ -142,7 +143,7 @@ TEST_F(EngineTest, ALullSwitchesRandomPlayOnceTheTickCountPassesTheRandomPeriod)
             Tick({PROLOGUE, TO_LULL, LULL_3087});
         EXPECT_EQ(EngineTimer().Mode(), c.switches ? 0 : 2);
         EXPECT_EQ(Applet1->RandomChangePauser().Mode(), c.switches ? 1 : 0);
-        EXPECT_EQ(Module1.randomcounter, c.counter_after);
+        EXPECT_EQ(Engine.randomcounter, c.counter_after);
         EXPECT_EQ(Period(), 3087);
     }
     EngineTimer().set_mode(0);
@@ -150,9 +151,10 @@ TEST_F(EngineTest, ALullSwitchesRandomPlayOnceTheTickCountPassesTheRandomPeriod)
 
 TEST_F(EngineTest, AtARandomSwitchTheEngineWaitsForThePauseTimerAndThenTheLullsDelay)
 {
+    WithWindows();
     Module1.RandomOn = 1;
     Module1.RandomPeriod2 = 10;
-    Module1.randomcounter = 10;
+    Engine.randomcounter = 10;
     EngineTimer().set_mode(2);
     EngineTimer().set_period(100);
     // The pause: int(0.5 x 10000 + 3000) ms.
@@ -164,7 +166,7 @@ TEST_F(EngineTest, AtARandomSwitchTheEngineWaitsForThePauseTimerAndThenTheLullsD
     EXPECT_EQ(Period(), 3087);
     EXPECT_EQ(Applet1->RandomChangePauser().Mode(), 1);
     EXPECT_EQ(Applet1->RandomChangePauser().Period(), 8000);
-    EXPECT_EQ(Module1.randomcounter, 1);
+    EXPECT_EQ(Engine.randomcounter, 1);
 
     // No set is chosen for random play, so the pause ends with the same set; the engine's next
     // tick comes the lull's 3087 ms after the pause.
@@ -182,15 +184,16 @@ TEST_F(EngineTest, AtARandomSwitchTheEngineWaitsForThePauseTimerAndThenTheLullsD
 
 TEST_F(EngineTest, WithTheSwitchDueAPendingReboundStillPlaysAndItsDelayWaitsOnTheStoppedTimer)
 {
+    WithWindows();
     Module1.RandomOn = 1;
     Module1.RandomPeriod2 = 10;
-    Module1.randomcounter = 10;
-    Module1.rflag = 1;
-    Module1.rn = 1;
-    Module1.rn2 = 3;
-    Module1.rvel = 70;
-    Module1.rtim = 1000;
-    Module1.rtim2 = 0.7f;
+    Engine.randomcounter = 10;
+    Engine.rflag = 1;
+    Engine.rn = 1;
+    Engine.rn2 = 3;
+    Engine.rvel = 70;
+    Engine.rtim = 1000;
+    Engine.rtim2 = 0.7f;
     EngineTimer().set_mode(2);
     Tick({PROLOGUE, TO_LULL, 0.5, 0.5, 0.4, 0.8});
     EXPECT_EQ(struck, (std::vector<Struck>{{113, 64, 49}}));

@@ -29,8 +29,8 @@ TEST_F(EngineTest, TheDecisionStepSetsUpAPhraseFromTheWindAndTheGusts)
         SCOPED_TRACE(c.name);
         Module1.wspd = c.wspd;
         Module1.Gusty = c.gusty;
-        Module1.ntset = 0;
-        Module1.rthm = 0;
+        Engine.ntset = 0;
+        Engine.rthm = 0;
         std::vector<double> draws = {0.6, 0.5, 0.5, 0.5, 0.1};
         draws.insert(draws.end(), c.phrase.begin(), c.phrase.end());
         // No rhythm, no lull; the tick's single ring, again without a lull.
@@ -40,11 +40,11 @@ TEST_F(EngineTest, TheDecisionStepSetsUpAPhraseFromTheWindAndTheGusts)
             random.push(d);
         const int before = random.draws();
         const std::size_t heard = sound.notes.size();
-        plat::loop().dispatch([] { StartUpWindow->TimerChimePlay_Action(); });
+        plat::loop().dispatch([] { Engine.TimerChimePlay_Action(); });
         EXPECT_EQ(random.draws() - before, static_cast<int>(draws.size()));
-        EXPECT_EQ(Module1.ntset, c.ntset);
-        EXPECT_EQ(Module1.tmset, c.tmset);
-        EXPECT_EQ(Module1.velset, c.velset);
+        EXPECT_EQ(Engine.ntset, c.ntset);
+        EXPECT_EQ(Engine.tmset, c.tmset);
+        EXPECT_EQ(Engine.velset, c.velset);
         // The phrase waits for the next tick; this one still rings once.
         EXPECT_EQ(NotesSince(heard), (std::vector<Struck>{{113, 64, 0}, {113, 64, 17}}));
     }
@@ -78,9 +78,9 @@ TEST_F(EngineTest, EachPhraseNoteIsTimedAndVoicedFromThePhrase)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Module1.ntset = c.ntset;
-        Module1.tmset = c.tmset;
-        Module1.velset = c.velset;
+        Engine.ntset = c.ntset;
+        Engine.tmset = c.tmset;
+        Engine.velset = c.velset;
         Module1.vol = c.vol;
         Module1.Gusty = c.gusty;
         std::vector<double> draws = {0.6, 0.5, 0.5};
@@ -89,26 +89,26 @@ TEST_F(EngineTest, EachPhraseNoteIsTimedAndVoicedFromThePhrase)
             random.push(d);
         const int before = random.draws();
         const std::size_t heard = sound.notes.size();
-        plat::loop().dispatch([] { StartUpWindow->TimerChimePlay_Action(); });
+        plat::loop().dispatch([] { Engine.TimerChimePlay_Action(); });
         EXPECT_EQ(random.draws() - before, static_cast<int>(draws.size()));
         EXPECT_EQ(NotesSince(heard), (std::vector<Struck>{{113, 64, 0}, {113, 64, c.velocity}}));
         EXPECT_EQ(Period(), c.period);
-        EXPECT_EQ(Module1.velset, c.velset_after);
-        EXPECT_EQ(Module1.ntset, c.ntset_after);
+        EXPECT_EQ(Engine.velset, c.velset_after);
+        EXPECT_EQ(Engine.ntset, c.ntset_after);
     }
 }
 
 TEST_F(EngineTest, APhraseGoesBeforeARhythmAndARhythmBeforeASlowRun)
 {
-    Module1.ntset = 1;
-    Module1.tmset = 137;
-    Module1.velset = 72;
-    Module1.rthm = 1;
-    Module1.rvel = 70;
-    Module1.rtim = 1000;
-    Module1.rn = 1;
-    Module1.rn2 = 3;
-    Module1.slowset = 2;
+    Engine.ntset = 1;
+    Engine.tmset = 137;
+    Engine.velset = 72;
+    Engine.rthm = 1;
+    Engine.rvel = 70;
+    Engine.rtim = 1000;
+    Engine.rn = 1;
+    Engine.rn2 = 3;
+    Engine.slowset = 2;
 
     Tick({0.6, 0.5, 0.5, 0.5, 0.3, 0.5, 0.7, 0.5, 0.5}); // the phrase's last note
     EXPECT_EQ(struck.back(), (Struck{113, 64, 64}));
@@ -117,12 +117,12 @@ TEST_F(EngineTest, APhraseGoesBeforeARhythmAndARhythmBeforeASlowRun)
     Tick({0.6, 0.5, 0.5, 0.5, 0.8, 0.35, 0.5}); // a rhythm strike of chime rn
     EXPECT_EQ(struck.back(), (Struck{9, 62, 63}));
     EXPECT_EQ(Period(), 1000);
-    EXPECT_EQ(Module1.rthm, 0);
+    EXPECT_EQ(Engine.rthm, 0);
 
     Tick({0.6, 0.5, 0.5, 0.5, 0.5, 0.5, 0.4}); // a slow strike
     EXPECT_EQ(struck.back(), (Struck{113, 64, 29}));
     EXPECT_EQ(Period(), 7499);
-    EXPECT_EQ(Module1.slowset, 1);
+    EXPECT_EQ(Engine.slowset, 1);
 }
 
 } // namespace

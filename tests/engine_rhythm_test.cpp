@@ -14,16 +14,16 @@ protected:
 
     static void StartRhythm()
     {
-        Module1.rthm = 4;
-        Module1.rvel = 70;
-        Module1.rtim = 1000;
-        Module1.rn = 1;
-        Module1.rn2 = 3;
-        Module1.i = 0;
-        Module1.rflag = 0;
-        Module1.rbnc = 0;
-        Module1.ntset = 0;
-        Module1.slowset = 0;
+        Engine.rthm = 4;
+        Engine.rvel = 70;
+        Engine.rtim = 1000;
+        Engine.rn = 1;
+        Engine.rn2 = 3;
+        Engine.i = 0;
+        Engine.rflag = 0;
+        Engine.rbnc = 0;
+        Engine.ntset = 0;
+        Engine.slowset = 0;
     }
 };
 
@@ -55,17 +55,17 @@ TEST_F(EngineRhythmTest, AStrikeKeepsTheWholeIntervalOrIsShortenedForARebound)
             random.push(d);
         const int before = random.draws();
         const std::size_t heard = sound.notes.size();
-        plat::loop().dispatch([] { StartUpWindow->TimerChimePlay_Action(); });
+        plat::loop().dispatch([] { Engine.TimerChimePlay_Action(); });
         EXPECT_EQ(random.draws() - before, static_cast<int>(draws.size()));
         // Chime rn at int(70 x (0.35 / 3.5 + 0.8)).
         EXPECT_EQ(NotesSince(heard), (std::vector<Struck>{{9, 62, 0}, {9, 62, 63}}));
         EXPECT_EQ(Period(), c.period);
-        EXPECT_EQ(Module1.rtim2, c.rtim2);
-        EXPECT_EQ(Module1.rflag, c.rflag);
-        EXPECT_EQ(Module1.i, 1);
-        EXPECT_EQ(Module1.rthm, 3);
-        EXPECT_EQ(Module1.rvel, 63);
-        EXPECT_EQ(Module1.nold, 2);
+        EXPECT_EQ(Engine.rtim2, c.rtim2);
+        EXPECT_EQ(Engine.rflag, c.rflag);
+        EXPECT_EQ(Engine.i, 1);
+        EXPECT_EQ(Engine.rthm, 3);
+        EXPECT_EQ(Engine.rvel, 63);
+        EXPECT_EQ(Engine.nold, 2);
     }
 }
 
@@ -77,16 +77,16 @@ TEST_F(EngineRhythmTest, ARhythmAlternatesItsTwoChimesAndItsVelocityDrifts)
     EXPECT_EQ(struck, (std::vector<Struck>{{99, 67, 0}, {99, 67, 56}}));
     Tick({PROLOGUE, 0.5, 0.8, 0.35, 0.5});
     EXPECT_EQ(struck, (std::vector<Struck>{{9, 62, 0}, {9, 62, 50}}));
-    EXPECT_EQ(Module1.rthm, 1);
+    EXPECT_EQ(Engine.rthm, 1);
 }
 
 TEST_F(EngineRhythmTest, ARisingRhythmStrikesAbove127AsComputedAndKeepsItsOwnVelocity)
 {
-    Module1.rvel = 125;
+    Engine.rvel = 125;
     Tick({PROLOGUE, 0.5, 0.8, 0.9, 0.5}); // 125 x (0.9 / 3.5 + 0.8)
     EXPECT_EQ(struck, (std::vector<Struck>{{9, 62, 0}, {9, 62, 132}}));
-    EXPECT_EQ(Module1.rvel, 132);
-    EXPECT_EQ(Module1.vel, 132);
+    EXPECT_EQ(Engine.rvel, 132);
+    EXPECT_EQ(Engine.vel, 132);
 }
 
 TEST_F(EngineRhythmTest, ARhythmEndsInAPauseWhenQuietAndGivesWayToAPhraseInStrongWind)
@@ -110,23 +110,23 @@ TEST_F(EngineRhythmTest, ARhythmEndsInAPauseWhenQuietAndGivesWayToAPhraseInStron
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartRhythm();
-        Module1.tmset = 0;
-        Module1.velset = 0;
+        Engine.tmset = 0;
+        Engine.velset = 0;
         Module1.wspd = c.wspd;
-        Module1.rthm = c.rthm;
-        Module1.rvel = c.rvel;
+        Engine.rthm = c.rthm;
+        Engine.rvel = c.rvel;
         std::vector<double> draws = {PROLOGUE};
         draws.insert(draws.end(), c.draws.begin(), c.draws.end());
         for (double d : draws)
             random.push(d);
         const int before = random.draws();
-        plat::loop().dispatch([] { StartUpWindow->TimerChimePlay_Action(); });
+        plat::loop().dispatch([] { Engine.TimerChimePlay_Action(); });
         EXPECT_EQ(random.draws() - before, static_cast<int>(draws.size()));
         EXPECT_EQ(Period(), c.period);
-        EXPECT_EQ(Module1.rthm, c.rthm_after);
-        EXPECT_EQ(Module1.ntset, c.ntset);
-        EXPECT_EQ(Module1.tmset, c.tmset);
-        EXPECT_EQ(Module1.velset, c.velset);
+        EXPECT_EQ(Engine.rthm, c.rthm_after);
+        EXPECT_EQ(Engine.ntset, c.ntset);
+        EXPECT_EQ(Engine.tmset, c.tmset);
+        EXPECT_EQ(Engine.velset, c.velset);
     }
 }
 
@@ -144,39 +144,39 @@ TEST_F(EngineRhythmTest, OneIntervalSplitByARhythmStrikeAReboundAndASecondReboun
     EXPECT_EQ(struck, (std::vector<Struck>{{12, 60, 44}}));
     const int rebound = Period();
     EXPECT_EQ(rebound, 150);
-    EXPECT_EQ(Module1.rflag, 2);
-    EXPECT_EQ(Module1.rbnc, 1);
-    EXPECT_FLOAT_EQ(Module1.rtim2, 0.3f);
-    EXPECT_FLOAT_EQ(Module1.rtim3, 0.15f);
-    EXPECT_EQ(Module1.rthm, 3);
-    EXPECT_EQ(Module1.i, 1);
+    EXPECT_EQ(Engine.rflag, 2);
+    EXPECT_EQ(Engine.rbnc, 1);
+    EXPECT_FLOAT_EQ(Engine.rtim2, 0.3f);
+    EXPECT_FLOAT_EQ(Engine.rtim3, 0.15f);
+    EXPECT_EQ(Engine.rthm, 3);
+    EXPECT_EQ(Engine.i, 1);
 
     // The second rebound, on chime int(Floor(0.6 x 4)) = 2, waits the rest of the interval.
     Tick({PROLOGUE, 0.6, 0.4});
     EXPECT_EQ(struck, (std::vector<Struck>{{113, 64, 44}}));
     const int second = Period();
     EXPECT_EQ(second, 150);
-    EXPECT_EQ(Module1.rbnc, 0);
-    EXPECT_EQ(Module1.rflag, 2);
+    EXPECT_EQ(Engine.rbnc, 0);
+    EXPECT_EQ(Engine.rflag, 2);
 
     EXPECT_EQ(strike + rebound + second, 999); // 1000 less what int() dropped
 
     // The strike that was due comes now: chime rn2.
     Tick({PROLOGUE, 0.5, 0.8, 0.35, 0.5});
     EXPECT_EQ(struck, (std::vector<Struck>{{99, 67, 0}, {99, 67, 56}}));
-    EXPECT_EQ(Module1.rthm, 2);
+    EXPECT_EQ(Engine.rthm, 2);
 }
 
 TEST_F(EngineRhythmTest, AReboundWithoutASecondWaitsTheRestOfTheInterval)
 {
-    Module1.rflag = 1;
-    Module1.rtim2 = 0.7f;
-    Module1.i = 1;
+    Engine.rflag = 1;
+    Engine.rtim2 = 0.7f;
+    Engine.i = 1;
     Tick({PROLOGUE, 0.3, 0.1, 0.4, 0.8});
     EXPECT_EQ(struck, (std::vector<Struck>{{12, 60, 49}}));
     EXPECT_EQ(Period(), 300);
-    EXPECT_EQ(Module1.rbnc, 0);
-    EXPECT_EQ(Module1.rflag, 2);
+    EXPECT_EQ(Engine.rbnc, 0);
+    EXPECT_EQ(Engine.rflag, 2);
 }
 
 TEST_F(EngineRhythmTest, InASetOfOneOrTwoChimesAReboundSoundsTheChimeItWasHanded)
@@ -196,11 +196,11 @@ TEST_F(EngineRhythmTest, InASetOfOneOrTwoChimesAReboundSoundsTheChimeItWasHanded
         SCOPED_TRACE(c.name);
         StartRhythm();
         Module1.addchime = c.chimes;
-        Module1.rn = c.rn;
-        Module1.rn2 = c.rn2;
-        Module1.i = 1;
-        Module1.rflag = 1;
-        Module1.rtim2 = 0.7f;
+        Engine.rn = c.rn;
+        Engine.rn2 = c.rn2;
+        Engine.i = 1;
+        Engine.rflag = 1;
+        Engine.rtim2 = 0.7f;
         Tick({c.first, 0.5, 0.5, 0.4, 0.8});
         EXPECT_EQ(struck, (std::vector<Struck>{c.struck}));
         EXPECT_EQ(Period(), 300);
@@ -209,13 +209,13 @@ TEST_F(EngineRhythmTest, InASetOfOneOrTwoChimesAReboundSoundsTheChimeItWasHanded
 
 TEST_F(EngineRhythmTest, ANewRhythmInASetOfOneChimeAlternatesThatChimeWithItself)
 {
-    Module1.rthm = 0;
+    Engine.rthm = 0;
     Module1.addchime = 1;
     // Decision: no lull, no phrase, a rhythm of 5 strikes, no lull; then the single ring.
     Tick({0.6, 0.5, 0.5, 0.5, 0.9, 0.1, 0.5, 0.5, 0.5, 0.1, 0.5, 0.4, 0.5, 0.1});
-    EXPECT_EQ(Module1.rthm, 5);
-    EXPECT_EQ(Module1.rn, 0);
-    EXPECT_EQ(Module1.rn2, 0);
+    EXPECT_EQ(Engine.rthm, 5);
+    EXPECT_EQ(Engine.rn, 0);
+    EXPECT_EQ(Engine.rn2, 0);
     EXPECT_EQ(struck, (std::vector<Struck>{{12, 60, 0}, {12, 60, 17}}));
 }
 

@@ -24,12 +24,12 @@ TEST_F(EngineTest, ACalmTickRingsOneChimeOnceAndWaitsTheSingleRingsDelay)
 
     EXPECT_EQ(struck, (std::vector<Struck>{{113, 64, 0}, {113, 64, 17}}));
     EXPECT_EQ(Period(), 1186);
-    EXPECT_EQ(Module1.nold, 2);
-    EXPECT_EQ(Module1.velold, 17);
-    EXPECT_EQ(Module1.keyplay, 64);
-    EXPECT_EQ(Module1.randomcounter, 1);
-    EXPECT_EQ(Module1.ntset, 0);
-    EXPECT_EQ(Module1.rthm, 0);
+    EXPECT_EQ(Engine.nold, 2);
+    EXPECT_EQ(Engine.velold, 17);
+    EXPECT_EQ(Engine.keyplay, 64);
+    EXPECT_EQ(Engine.randomcounter, 1);
+    EXPECT_EQ(Engine.ntset, 0);
+    EXPECT_EQ(Engine.rthm, 0);
 }
 
 TEST_F(EngineTest, ThePrologueDrawsTheVelocityFromTheVolumeAndLiftsARepeatAfterALoudOne)
@@ -53,18 +53,18 @@ TEST_F(EngineTest, ThePrologueDrawsTheVelocityFromTheVolumeAndLiftsARepeatAfterA
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Module1.vol = c.vol;
-        Module1.nold = c.prevN;
-        Module1.velold = c.prevVel;
+        Engine.nold = c.prevN;
+        Engine.velold = c.prevVel;
         std::vector<double> draws = c.draws;
         for (double d : {TO_LULL, LULL_3087})
             draws.push_back(d);
         for (double d : draws)
             random.push(d);
         const int before = random.draws();
-        plat::loop().dispatch([] { StartUpWindow->TimerChimePlay_Action(); });
+        plat::loop().dispatch([] { Engine.TimerChimePlay_Action(); });
         EXPECT_EQ(random.draws() - before, static_cast<int>(draws.size()));
-        EXPECT_EQ(Module1.velold, c.velold);
-        EXPECT_EQ(Module1.nold, 2);
+        EXPECT_EQ(Engine.velold, c.velold);
+        EXPECT_EQ(Engine.nold, 2);
         EXPECT_EQ(Period(), 3087);
     }
     EXPECT_TRUE(NotesSince(0).empty());
@@ -89,16 +89,16 @@ TEST_F(EngineTest, TheSingleRingSoftensLoudDrawsAndSometimesComesBackAtOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Module1.nold = c.prevN;
-        Module1.velold = c.prevVel;
+        Engine.nold = c.prevN;
+        Engine.velold = c.prevVel;
         for (double d : c.draws)
             random.push(d);
         const int before = random.draws();
         const std::size_t heard = sound.notes.size();
-        plat::loop().dispatch([] { StartUpWindow->TimerChimePlay_Action(); });
+        plat::loop().dispatch([] { Engine.TimerChimePlay_Action(); });
         EXPECT_EQ(random.draws() - before, static_cast<int>(c.draws.size()));
         EXPECT_EQ(NotesSince(heard), (std::vector<Struck>{{113, 64, 0}, {113, 64, c.velocity}}));
-        EXPECT_EQ(Module1.velold, c.velocity);
+        EXPECT_EQ(Engine.velold, c.velocity);
         EXPECT_EQ(Period(), c.period);
     }
 }
@@ -127,7 +127,7 @@ TEST_F(EngineTest, TheSingleRingsDelayFollowsTheWindUpToAGustAndAboveIt)
             random.push(d);
         const int before = random.draws();
         const std::size_t heard = sound.notes.size();
-        plat::loop().dispatch([] { StartUpWindow->TimerChimePlay_Action(); });
+        plat::loop().dispatch([] { Engine.TimerChimePlay_Action(); });
         EXPECT_EQ(random.draws() - before, 7 + static_cast<int>(c.ring.size()));
         EXPECT_EQ(NotesSince(heard), (std::vector<Struck>{{113, 64, 0}, {113, 64, 17}}));
         EXPECT_EQ(Period(), c.period);
@@ -149,12 +149,12 @@ TEST_F(EngineTest, ALullAfterASingleRingTakesOverTheDelayAndTheFirstLullOfTheRun
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Module1.xstart = c.xstart;
+        Engine.xstart = c.xstart;
         // The ring's last draw 0.9 is above 0.8 / 1.4 + 0.12: the lull follows in the same tick.
         Tick({CHIME2_AT_57, RING_ONLY, 0.5, 0.4, 0.5, 0.9, LULL_3087});
         EXPECT_EQ(struck, (std::vector<Struck>{{113, 64, 0}, {113, 64, 17}}));
         EXPECT_EQ(Period(), c.period);
-        EXPECT_EQ(Module1.xstart, c.xstart_after);
+        EXPECT_EQ(Engine.xstart, c.xstart_after);
     }
 }
 
@@ -181,21 +181,21 @@ TEST_F(EngineTest, SinglePrecisionWindDecidesTheThresholdsAtTheSlidersOwnValues)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Module1.wspd = c.wspd;
-        Module1.rthm = 0;
+        Engine.rthm = 0;
         for (double d : c.draws)
             random.push(d);
         const int before = random.draws();
         const std::size_t heard = sound.notes.size();
-        plat::loop().dispatch([] { StartUpWindow->TimerChimePlay_Action(); });
+        plat::loop().dispatch([] { Engine.TimerChimePlay_Action(); });
         EXPECT_EQ(random.draws() - before, static_cast<int>(c.draws.size()));
         EXPECT_EQ(!NotesSince(heard).empty(), c.rings);
-        EXPECT_EQ(Module1.rthm, c.rthm);
+        EXPECT_EQ(Engine.rthm, c.rthm);
     }
     // The cancelled rhythm keeps the values it was set up with.
-    EXPECT_EQ(Module1.rvel, 64);
-    EXPECT_EQ(Module1.rtim, 950);
-    EXPECT_EQ(Module1.rn, 2);
-    EXPECT_EQ(Module1.rn2, 1);
+    EXPECT_EQ(Engine.rvel, 64);
+    EXPECT_EQ(Engine.rtim, 950);
+    EXPECT_EQ(Engine.rn, 2);
+    EXPECT_EQ(Engine.rn2, 1);
 }
 
 TEST_F(EngineTest, AnEmptySetRingsNothingWhileTheEngineKeepsTime)
@@ -211,7 +211,7 @@ TEST_F(EngineTest, AnEmptySetRingsNothingWhileTheEngineKeepsTime)
 
     EXPECT_TRUE(NotesSince(0).empty());
     EXPECT_EQ(EngineTimer().Mode(), 2);
-    EXPECT_GT(Module1.randomcounter, 1);
+    EXPECT_GT(Engine.randomcounter, 1);
 }
 
 TEST_F(EngineTest, AFailingTickEndsQuietlyAndTheEngineTimerRunsOn)
@@ -229,7 +229,8 @@ TEST_F(EngineTest, AFailingTickEndsQuietlyAndTheEngineTimerRunsOn)
 
     EXPECT_EQ(random.remaining(), 0u);
     EXPECT_TRUE(NotesSince(0).empty());
-    EXPECT_EQ(said, "");
+    // The user sees nothing; the failure is reported on stderr as the event loop reports one.
+    EXPECT_EQ(said, "aerolune: unhandled failure: out of bounds: charr(36)\n");
     // The ring had set its delay before it reached the missing chime.
     EXPECT_EQ(EngineTimer().Mode(), 2);
     EXPECT_EQ(Period(), 1186);
@@ -245,15 +246,16 @@ TEST_F(EngineTest, AFailingTickEndsQuietlyAndTheEngineTimerRunsOn)
 
 TEST_F(EngineTest, EveryStrikeIsFollowedOnTheEditorsKeyboardWhileTheEditorShows)
 {
+    WithWindows();
     userwin->Show();
     Module1.keyplayprev = 60;
     Tick({CHIME2_AT_57, RING_ONLY, 0.5, 0.4, 0.5, 0.5});
     EXPECT_EQ(Module1.keyplayprev, 64);
 
     userwin->Hide();
-    Module1.nold = 0;
+    Engine.nold = 0;
     Tick({0.3, 0.5, 0.5, RING_ONLY, 0.5, 0.4, 0.5, 0.5}); // chime 1, note 62
-    EXPECT_EQ(Module1.keyplay, 62);
+    EXPECT_EQ(Engine.keyplay, 62);
     EXPECT_EQ(Module1.keyplayprev, 64);
 }
 

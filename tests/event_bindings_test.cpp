@@ -1,11 +1,11 @@
 // Event binding tables: every program window's table fits its window, a row that does not fit
 // fails the window's build, a handler of the wrong shape for its event does not compile, and the
 // window's own events and its menu items are bound from the same table as its controls'.
+#include "app/startup_window.h"
 #include "core/info_windows.h"
 #include "editor/userwin.h"
 #include "platform/event_bindings.h"
 #include "platform_fixture.h"
-#include "playback/startup_window.h"
 #include "presets/applet1.h"
 #include "presets/random_win.h"
 #include "program_fixture.h"

@@ -89,8 +89,8 @@ TEST_F(PresetsChimeSets, EachPresetRoutineSilencesTheOldSetThenWritesItsSetButto
         EXPECT_EQ(LitPresetButtons(), std::vector<int>{p.number});
         EXPECT_EQ(Applet1->BevelButton14().Icon(), BevelButtonIconUp());
         // A fresh phrase of the new set 100 ms ahead.
-        EXPECT_EQ(Engine().Mode(), 2);
-        EXPECT_EQ(Engine().Period(), 100);
+        EXPECT_EQ(EngineTimer().Mode(), 2);
+        EXPECT_EQ(EngineTimer().Period(), 100);
         EXPECT_EQ(Applet1->get<plat::BevelButton>(p.button).Caption(), p.caption);
     }
 }
@@ -103,7 +103,7 @@ TEST_F(PresetsChimeSets, EachPresetButtonLoadsItsOwnPresetAndResumesPausedPlay)
         UseOwnSet();
         Module1.Pause = 1;
         Module1.autochimeflag = 1;
-        Engine().set_mode(0);
+        EngineTimer().set_mode(0);
         Applet1->PauseText().set_visible(true);
         Applet1->Slider1().set_value(40); // the volume slider out of line with the volume
         Module1.vol = 75;
@@ -117,7 +117,7 @@ TEST_F(PresetsChimeSets, EachPresetButtonLoadsItsOwnPresetAndResumesPausedPlay)
         EXPECT_EQ(Module1.autochimeflag, 0);
         EXPECT_EQ(Module1.Pause, 0);
         EXPECT_FALSE(Applet1->PauseText().Visible());
-        EXPECT_EQ(Engine().Mode(), 2);
+        EXPECT_EQ(EngineTimer().Mode(), 2);
         EXPECT_EQ(Applet1->Slider1().Value(), 75);
         EXPECT_EQ(Applet1->SliderV().Value(), 75);
     }
@@ -134,7 +134,7 @@ TEST_F(PresetsChimeSets, APresetLoadedDuringStartUpStartsNothing)
     EXPECT_EQ(Module1.addchime, 10);
     EXPECT_EQ(Module1.chimenamestore, "shadow bells");
     EXPECT_EQ(LitPresetButtons(), std::vector<int>{15});
-    EXPECT_EQ(Engine().Mode(), 0);
+    EXPECT_EQ(EngineTimer().Mode(), 0);
     EXPECT_EQ(Module1.Pause, 1);
     EXPECT_TRUE(Applet1->PauseText().Visible());
     EXPECT_EQ(random.draws(), 0);
@@ -154,9 +154,9 @@ TEST_F(PresetsChimeSets, ClickingThePlayingPresetSilencesItsOwnNotesAndStartsAFr
     const std::vector<Heard> off = {{9, 85, 0}, {9, 89, 0}, {9, 90, 0}, {9, 92, 0}, {9, 93, 0}, {9, 97, 0}};
     EXPECT_EQ(NotesSince(), off);
     EXPECT_EQ(random.draws() - draws, 3) << "a fresh phrase takes three draws";
-    EXPECT_EQ(Module1.ntset, 4);
+    EXPECT_EQ(Engine.ntset, 4);
     EXPECT_EQ(LitPresetButtons(), std::vector<int>{9});
-    EXPECT_EQ(Engine().Period(), 100);
+    EXPECT_EQ(EngineTimer().Period(), 100);
 }
 
 TEST_F(PresetsChimeSets, TribalAfterWarmWindsKeepsWarmWindsLastThreeChimesBeyondItsCount)

@@ -4,10 +4,10 @@
 // the small form's sliders, nothing heard.
 #include "program_fixture.h"
 
+#include "app/startup_window.h"
 #include "core/module1.h"
 #include "core/pictures.h"
 #include "editor/userwin.h"
-#include "playback/startup_window.h"
 #include "presets/applet1.h"
 #include "presets/random_win.h"
 
@@ -74,7 +74,7 @@ protected:
     static void PointAt(plat::Control& c) { c.window().pointer_move(c.Left() + c.Width() / 2, c.Top() + c.Height() / 2); }
     static void PointAway(plat::Window& w) { w.pointer_leave(); }
 
-    static plat::Timer& Engine() { return StartUpWindow->TimerChimePlay(); }
+    static plat::LoopTimer& EngineTimer() { return StartUpWindow->TimerChimePlay(); }
     static void Advance(int ms) { plat::loop().advance(ms); }
 
     // The preset buttons in the order of their numbers.

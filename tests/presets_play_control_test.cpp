@@ -14,7 +14,7 @@ TEST_F(PresetsPlayControl, TurnOffOldNotesEndsEachChimeOnItsOwnInstrumentAndUnli
     Module1.charr(0) = 60, Module1.ptch(0) = 12;
     Module1.charr(1) = 15488, Module1.ptch(1) = 99; // a fractional pitch goes out unchanged
     Module1.charr(2) = 72, Module1.ptch(2) = 13;
-    Module1.rthm = 4;
+    Engine.rthm = 4;
     Applet1->BevelButton8().set_icon(BevelButtonIcon());
     Applet1->BevelButton14().set_icon(BevelButtonIcon2());
     Applet1->RandomButton().set_icon(BevelButtonIcon());
@@ -22,22 +22,22 @@ TEST_F(PresetsPlayControl, TurnOffOldNotesEndsEachChimeOnItsOwnInstrumentAndUnli
     Applet1->TurnOffOldNotes();
 
     EXPECT_EQ(NotesSince(), (std::vector<Heard>{{12, 60, 0}, {99, 15488, 0}, {13, 72, 0}}));
-    EXPECT_EQ(Module1.rthm, 0);
+    EXPECT_EQ(Engine.rthm, 0);
     for (int n : {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16})
         EXPECT_EQ(Applet1->get<plat::BevelButton>("BevelButton" + std::to_string(n)).Icon(), BevelButtonIconUp())
             << "BevelButton" << n;
     EXPECT_EQ(Applet1->RandomButton().Icon(), BevelButtonIcon()) << "the Random Play button keeps its picture";
-    EXPECT_EQ(Engine().Mode(), 0) << "the engine timer is not touched";
+    EXPECT_EQ(EngineTimer().Mode(), 0) << "the engine timer is not touched";
 }
 
 TEST_F(PresetsPlayControl, TurnOffOldNotesWithAnEmptySetPlaysNothingButStillResets)
 {
     Module1.addchime = 0;
-    Module1.rthm = 2;
+    Engine.rthm = 2;
     Applet1->BevelButton5().set_icon(BevelButtonIcon());
     Applet1->TurnOffOldNotes();
     EXPECT_TRUE(NotesSince().empty());
-    EXPECT_EQ(Module1.rthm, 0);
+    EXPECT_EQ(Engine.rthm, 0);
     EXPECT_TRUE(LitPresetButtons().empty());
 }
 
@@ -62,8 +62,8 @@ TEST_F(PresetsPlayControl, StartWoutSilenceDrawsAFreshPhraseAndRunsTheEngine100M
         Module1.vol = c.vol;
         Module1.wspd = c.wspd;
         Module1.Pause = 1;
-        Module1.slowset = 3, Module1.time = 400, Module1.rthm = 2;
-        Engine().set_period(2000);
+        Engine.slowset = 3, Engine.time = 400, Engine.rthm = 2;
+        EngineTimer().set_period(2000);
         Applet1->PauseText().set_visible(true);
         Applet1->PauseText2().set_visible(true);
         userwin->PauseText().set_visible(true);
@@ -73,15 +73,15 @@ TEST_F(PresetsPlayControl, StartWoutSilenceDrawsAFreshPhraseAndRunsTheEngine100M
         Applet1->StartWoutSilence();
 
         EXPECT_EQ(random.draws() - draws, 3);
-        EXPECT_EQ(Module1.ntset, c.ntset);
-        EXPECT_EQ(Module1.tmset, c.tmset);
-        EXPECT_EQ(Module1.velset, c.velset);
-        EXPECT_EQ(Module1.slowset, 0);
-        EXPECT_EQ(Module1.time, 0);
-        EXPECT_EQ(Module1.rthm, 0);
+        EXPECT_EQ(Engine.ntset, c.ntset);
+        EXPECT_EQ(Engine.tmset, c.tmset);
+        EXPECT_EQ(Engine.velset, c.velset);
+        EXPECT_EQ(Engine.slowset, 0);
+        EXPECT_EQ(Engine.time, 0);
+        EXPECT_EQ(Engine.rthm, 0);
         EXPECT_EQ(Module1.Pause, 0);
-        EXPECT_EQ(Engine().Mode(), 2);
-        EXPECT_EQ(Engine().Period(), 100);
+        EXPECT_EQ(EngineTimer().Mode(), 2);
+        EXPECT_EQ(EngineTimer().Period(), 100);
         EXPECT_FALSE(Applet1->PauseText().Visible());
         EXPECT_FALSE(Applet1->PauseText2().Visible());
         EXPECT_FALSE(userwin->PauseText().Visible());
@@ -103,27 +103,27 @@ TEST_F(PresetsPlayControl, StartWoutSilenceDuringStartUpLeavesEverythingAsItWas)
 {
     Module1.StartRunning = 1;
     Module1.Pause = 1;
-    Module1.ntset = 5, Module1.tmset = 123, Module1.velset = 44, Module1.slowset = 2;
-    Engine().set_period(777);
+    Engine.ntset = 5, Engine.tmset = 123, Engine.velset = 44, Engine.slowset = 2;
+    EngineTimer().set_period(777);
     Applet1->PauseText().set_visible(true);
 
     Applet1->StartWoutSilence();
 
     EXPECT_EQ(random.draws(), 0);
     EXPECT_EQ(Module1.Pause, 1);
-    EXPECT_EQ(Module1.ntset, 5);
-    EXPECT_EQ(Module1.tmset, 123);
-    EXPECT_EQ(Module1.velset, 44);
-    EXPECT_EQ(Module1.slowset, 2);
-    EXPECT_EQ(Engine().Mode(), 0);
-    EXPECT_EQ(Engine().Period(), 777);
+    EXPECT_EQ(Engine.ntset, 5);
+    EXPECT_EQ(Engine.tmset, 123);
+    EXPECT_EQ(Engine.velset, 44);
+    EXPECT_EQ(Engine.slowset, 2);
+    EXPECT_EQ(EngineTimer().Mode(), 0);
+    EXPECT_EQ(EngineTimer().Period(), 777);
     EXPECT_TRUE(Applet1->PauseText().Visible());
 }
 
 TEST_F(PresetsPlayControl, StartChimePlayResumesPlayWithTheEnginesPeriodAsItWas)
 {
     Module1.Pause = 1;
-    Engine().set_period(777);
+    EngineTimer().set_period(777);
     Applet1->PauseText().set_visible(true);
     Applet1->PauseText2().set_visible(true);
     userwin->PauseText().set_visible(true);
@@ -131,8 +131,8 @@ TEST_F(PresetsPlayControl, StartChimePlayResumesPlayWithTheEnginesPeriodAsItWas)
     Applet1->StartChimePlay();
 
     EXPECT_EQ(Module1.Pause, 0);
-    EXPECT_EQ(Engine().Mode(), 2);
-    EXPECT_EQ(Engine().Period(), 777);
+    EXPECT_EQ(EngineTimer().Mode(), 2);
+    EXPECT_EQ(EngineTimer().Period(), 777);
     EXPECT_FALSE(Applet1->PauseText().Visible());
     EXPECT_FALSE(Applet1->PauseText2().Visible());
     EXPECT_TRUE(userwin->PauseText().Visible()) << "the editor's notice is not StartChimePlay's";

@@ -2,7 +2,7 @@
 // through it, and the switch to one of the chosen presets.
 #include "presets_fixture.h"
 
-#include "playback/engine.h"
+#include "playback/chime_engine.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ protected:
     // What the engine does at a lull once a switch is due: it stops and arms the pause timer.
     static void EngineStartsTheSwitchPause(int ms)
     {
-        Engine().set_mode(0);
+        EngineTimer().set_mode(0);
         Applet1->RandomChangePauser().set_mode(1);
         Applet1->RandomChangePauser().set_period(ms);
     }
@@ -28,14 +28,14 @@ protected:
 
 TEST_F(PresetsRandomPause, WithNothingChosenTheSetPlaysOnAndTheEngineRunsAgain)
 {
-    Module1.rthm = 3, Module1.ntset = 2;
-    Engine().set_period(500);
+    Engine.rthm = 3, Engine.ntset = 2;
+    EngineTimer().set_period(500);
     EngineStartsTheSwitchPause(3000);
     Advance(3000);
     EXPECT_EQ(Applet1->RandomChangePauser().Mode(), 0);
-    EXPECT_EQ(Engine().Mode(), 2);
-    EXPECT_EQ(Module1.rthm, 0);
-    EXPECT_EQ(Module1.ntset, 0);
+    EXPECT_EQ(EngineTimer().Mode(), 2);
+    EXPECT_EQ(Engine.rthm, 0);
+    EXPECT_EQ(Engine.ntset, 0);
     EXPECT_EQ(Module1.button, 3);
     EXPECT_EQ(Module1.chimenamestore, "warm winds");
 }
@@ -53,7 +53,7 @@ TEST_F(PresetsRandomPause, APauseTheUserChoseHoldsThroughTheEndOfTheSwitchPause)
     Advance(20000);
 
     EXPECT_EQ(Module1.Pause, 1);
-    EXPECT_EQ(Engine().Mode(), 0);
+    EXPECT_EQ(EngineTimer().Mode(), 0);
     EXPECT_TRUE(Applet1->PauseText().Visible());
     EXPECT_TRUE(StrikesSince(heard).empty());
     EXPECT_EQ(Module1.button, 3) << "no switch behind the pause";
@@ -64,10 +64,10 @@ TEST_F(PresetsRandomPause, ASwitchAPauseHeldBackHappensAtTheFirstLullAfterResume
 {
     Module1.RndmPresets(2) = 1; // crystal
     Module1.RandomPeriod2 = 10;
-    Module1.randomcounter = 11;
+    Engine.randomcounter = 11;
     // A due lull: the engine stops and the switch pause of int(0.5 x 10000 + 3000) ms begins.
     random.push({0.5, 0.5, 0.5, 0.5});
-    engine::LullStep(0);
+    Engine.LullStep(0);
     ASSERT_EQ(Applet1->RandomChangePauser().Mode(), 1);
     plat::app().menu_command("ControlsPause");
     Advance(8000);
@@ -76,15 +76,15 @@ TEST_F(PresetsRandomPause, ASwitchAPauseHeldBackHappensAtTheFirstLullAfterResume
     plat::app().menu_command("ControlsPause"); // Resume
     ASSERT_EQ(Module1.Pause, 0);
     random.push({0.0, 0.5, 0.5, 0.5});
-    engine::LullStep(0);
-    EXPECT_EQ(Engine().Mode(), 0);
+    Engine.LullStep(0);
+    EXPECT_EQ(EngineTimer().Mode(), 0);
     EXPECT_EQ(Applet1->RandomChangePauser().Mode(), 1) << "the switch is still due";
     EXPECT_EQ(Applet1->RandomChangePauser().Period(), 3000);
 
     random.push({0.5, 2.5 / 12});
     Advance(3000);
     EXPECT_EQ(Module1.button, 8);
-    EXPECT_EQ(Engine().Mode(), 2);
+    EXPECT_EQ(EngineTimer().Mode(), 2);
 }
 
 TEST_F(PresetsRandomPause, SwitchingRandomPlayOffResumesAStoppedEngineUnlessPausedOrEmpty)
@@ -103,7 +103,7 @@ TEST_F(PresetsRandomPause, SwitchingRandomPlayOffResumesAStoppedEngineUnlessPaus
         EXPECT_EQ(Module1.RandomOn, 0);
         EXPECT_EQ(Applet1->RandomChangePauser().Mode(), 0);
         EXPECT_EQ(Applet1->RandomButton().Icon(), BevelButtonIconUp());
-        EXPECT_EQ(Engine().Mode(), engine_mode);
+        EXPECT_EQ(EngineTimer().Mode(), engine_mode);
     }
 }
 
@@ -126,7 +126,7 @@ TEST_F(PresetsRandomPause, TheSwitchTakesAChosenPresetThroughTheRandomPlayOrder)
         EXPECT_EQ(Module1.RandomPeriod2, 50);
         EXPECT_EQ(Applet1->StaticTextName().Text(), Module1.chimenamestore);
         EXPECT_EQ(Applet1->PresetButton(button_of_entry[k])->Caption(), Module1.chimenamestore);
-        EXPECT_EQ(Engine().Mode(), 2);
+        EXPECT_EQ(EngineTimer().Mode(), 2);
         Applet1->ApplyLargeForm();
     }
 }
@@ -137,12 +137,12 @@ TEST_F(PresetsRandomPause, ThePresetNowPlayingIsNeverTakenAndTheTriesRunOut)
     random.push(0.5);           // the next period: 1.1 x 50
     const int draws = random.draws();
     EngineStartsTheSwitchPause(3000);
-    Engine().set_period(60000);
+    EngineTimer().set_period(60000);
     Advance(3000);
     EXPECT_EQ(random.draws() - draws, 1 + 251);
     EXPECT_EQ(Module1.button, 3);
     EXPECT_EQ(Module1.RandomPeriod2, 55);
-    EXPECT_EQ(Engine().Mode(), 2);
+    EXPECT_EQ(EngineTimer().Mode(), 2);
 }
 
 } // namespace

@@ -25,13 +25,13 @@ TEST_F(PresetsRingGust, AClickOnTheLargeChimeRingsAGustTenMillisecondsLater)
 
     EXPECT_EQ(Module1.wspd, 1.0f);
     EXPECT_EQ(Module1.flasher, 2);
-    EXPECT_EQ(Module1.ntset, 14);  // 0.5 x 15 + 7
-    EXPECT_EQ(Module1.tmset, 120); // 0.5 x 180 + 30
-    EXPECT_EQ(Module1.velset, 67); // 75 x 0.9
-    EXPECT_EQ(Module1.rthm, 0);
-    EXPECT_EQ(Module1.slowset, 0);
-    EXPECT_EQ(Engine().Mode(), 2);
-    EXPECT_EQ(Engine().Period(), 10);
+    EXPECT_EQ(Engine.ntset, 14);  // 0.5 x 15 + 7
+    EXPECT_EQ(Engine.tmset, 120); // 0.5 x 180 + 30
+    EXPECT_EQ(Engine.velset, 67); // 75 x 0.9
+    EXPECT_EQ(Engine.rthm, 0);
+    EXPECT_EQ(Engine.slowset, 0);
+    EXPECT_EQ(EngineTimer().Mode(), 2);
+    EXPECT_EQ(EngineTimer().Period(), 10);
     EXPECT_EQ(Applet1->SmllColorChm().Backdrop(), smllChimeRed());
     EXPECT_EQ(Applet1->Timer2().Mode(), 2);
     EXPECT_EQ(Applet1->captured(), nullptr) << "the press is not tracked further";
@@ -125,13 +125,13 @@ TEST_F(PresetsRingGust, WithAnEmptySetAClickChangesNothingButTheHoverStillShows)
 TEST_F(PresetsRingGust, AGustRungWhilePausedResumesPlayAndClearsThePause)
 {
     Module1.Pause = 1;
-    Engine().set_mode(0);
+    EngineTimer().set_mode(0);
     Applet1->PauseText().set_visible(true);
     userwin->PauseText().set_visible(true);
 
     Click(Applet1->RingChime());
 
-    EXPECT_EQ(Engine().Mode(), 2);
+    EXPECT_EQ(EngineTimer().Mode(), 2);
     EXPECT_FALSE(Applet1->PauseText().Visible());
     EXPECT_FALSE(Applet1->PauseText2().Visible());
     EXPECT_FALSE(userwin->PauseText().Visible());

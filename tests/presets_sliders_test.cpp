@@ -39,29 +39,29 @@ TEST_F(PresetsSliders, TheEditorsWindSliderGetsTheWindTheUserSet)
 
 TEST_F(PresetsSliders, TheVolumeSliderSetsTheVolumeAndStartsAFreshPhrase)
 {
-    Module1.rthm = 3, Module1.ntset = 2, Module1.slowset = 5;
-    Engine().set_mode(0);
+    Engine.rthm = 3, Engine.ntset = 2, Engine.slowset = 5;
+    EngineTimer().set_mode(0);
     Applet1->Slider1().set_value(100);
     EXPECT_EQ(Module1.vol, 100);
-    EXPECT_EQ(Module1.rthm, 0);
-    EXPECT_GT(Module1.ntset, 0) << "a fresh phrase";
-    EXPECT_EQ(Module1.slowset, 0);
-    EXPECT_EQ(Engine().Mode(), 2);
-    EXPECT_EQ(Engine().Period(), 100);
+    EXPECT_EQ(Engine.rthm, 0);
+    EXPECT_GT(Engine.ntset, 0) << "a fresh phrase";
+    EXPECT_EQ(Engine.slowset, 0);
+    EXPECT_EQ(EngineTimer().Mode(), 2);
+    EXPECT_EQ(EngineTimer().Period(), 100);
 }
 
 TEST_F(PresetsSliders, TheVolumeSliderBeforeTheHandOverStoresTheVolumeAndStartsNothing)
 {
     Module1.StartRunning = 1;
-    Engine().set_mode(0);
-    Module1.rthm = 3, Module1.ntset = 2, Module1.slowset = 5;
+    EngineTimer().set_mode(0);
+    Engine.rthm = 3, Engine.ntset = 2, Engine.slowset = 5;
     const int draws = random.draws();
     Applet1->Slider1().set_value(40);
     EXPECT_EQ(Module1.vol, 40);
-    EXPECT_EQ(Module1.rthm, 0);
-    EXPECT_EQ(Module1.ntset, 0);
-    EXPECT_EQ(Module1.slowset, 0);
-    EXPECT_EQ(Engine().Mode(), 0);
+    EXPECT_EQ(Engine.rthm, 0);
+    EXPECT_EQ(Engine.ntset, 0);
+    EXPECT_EQ(Engine.slowset, 0);
+    EXPECT_EQ(EngineTimer().Mode(), 0);
     EXPECT_EQ(random.draws(), draws);
 }
 
@@ -85,27 +85,27 @@ TEST_F(PresetsSliders, OnlyARisingWindStartsAFreshPhraseDrawnFromTheOldWind)
         Applet1->Slider2().set_value(c.from);
         Module1.StartRunning = 0;
         Module1.wspd = c.wind_in_force;
-        Module1.ntset = 6, Module1.rthm = 3, Module1.slowset = 5, Module1.tmset = 0;
-        Engine().set_mode(0);
-        Engine().set_period(1500);
+        Engine.ntset = 6, Engine.rthm = 3, Engine.slowset = 5, Engine.tmset = 0;
+        EngineTimer().set_mode(0);
+        EngineTimer().set_period(1500);
         random.push({0, 0, 0});
         const int draws = random.draws();
 
         Applet1->Slider2().set_value(c.to);
 
         EXPECT_EQ(Module1.wspd, static_cast<float>(c.to / 100.0));
-        EXPECT_EQ(Module1.rthm, 0);
+        EXPECT_EQ(Engine.rthm, 0);
         if (c.fresh_phrase) {
-            EXPECT_EQ(Module1.ntset, 4);
-            EXPECT_EQ(Module1.tmset, c.tmset);
-            EXPECT_EQ(Module1.slowset, 0);
-            EXPECT_EQ(Engine().Mode(), 2);
-            EXPECT_EQ(Engine().Period(), 100);
+            EXPECT_EQ(Engine.ntset, 4);
+            EXPECT_EQ(Engine.tmset, c.tmset);
+            EXPECT_EQ(Engine.slowset, 0);
+            EXPECT_EQ(EngineTimer().Mode(), 2);
+            EXPECT_EQ(EngineTimer().Period(), 100);
         } else {
-            EXPECT_EQ(Module1.ntset, 0);
-            EXPECT_EQ(Module1.slowset, 5);
-            EXPECT_EQ(Engine().Mode(), 0);
-            EXPECT_EQ(Engine().Period(), 1500);
+            EXPECT_EQ(Engine.ntset, 0);
+            EXPECT_EQ(Engine.slowset, 5);
+            EXPECT_EQ(EngineTimer().Mode(), 0);
+            EXPECT_EQ(EngineTimer().Period(), 1500);
             EXPECT_EQ(random.draws(), draws);
         }
     }

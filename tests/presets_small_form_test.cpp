@@ -177,7 +177,7 @@ TEST_F(PresetsSmallForm, TheToggleNeitherStopsPlayNorTheLightChase)
     Click(Applet1->RingChime());
     Advance(90);
     Toggle();
-    EXPECT_EQ(Engine().Mode(), 2);
+    EXPECT_EQ(EngineTimer().Mode(), 2);
     EXPECT_EQ(Applet1->Timer2().Mode(), 2);
     Advance(90 * 12);
     EXPECT_EQ(Module1.flasher, 0);

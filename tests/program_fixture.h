@@ -1,7 +1,8 @@
 #pragma once
 // A fresh program for each test: virtual clock, scripted random numbers, recorded notes, scripted
 // dialogs, and an application folder and preferences folder of its own under a temporary folder.
-#include "core/app.h"
+#include "app/app.h"
+#include "app/engine_ports.h"
 #include "core/module1.h"
 #include "core/pictures.h"
 #include "platform/application.h"
@@ -11,6 +12,7 @@
 #include "platform/random.h"
 #include "platform/sound_output.h"
 #include "platform/system.h"
+#include "playback/chime_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,8 @@ protected:
         plat::loop().reset();
         plat::set_app(nullptr);
         ResetModule1();
+        Engine.reset();
+        WireEngine();
         ForgetPictures();
         plat::folders::set_application(app_dir);
         plat::folders::set_preferences(prefs_dir);

@@ -22,10 +22,11 @@ TEST_F(RandomPauseTimer, ADueLullPausesThreeToThirteenSecondsThenTheChosenPreset
     for (auto [r, pause_ms] : {Case{0.0, 3000}, Case{0.5, 8000}, Case{0.99999, 12999}}) {
         SCOPED_TRACE(pause_ms);
         FreshEngine();
+        WithWindows();
         Module1.RandomOn = 1;
         Module1.RandomPeriod = 50;
         Module1.RandomPeriod2 = 10;
-        Module1.randomcounter = 10;
+        Engine.randomcounter = 10;
         Module1.RndmPresets(2) = 1; // crystal
         EngineTimer().set_mode(2);
         EngineTimer().set_period(100);

@@ -3,7 +3,7 @@
 // what the presets window and the editor show afterwards.
 #include "presets_fixture.h"
 
-#include "core/app.h"
+#include "app/app.h"
 
 #include <sys/stat.h>
 
@@ -69,7 +69,7 @@ protected:
         Applet1->StaticTextName().set_text(Module1.chimenamestore);
         userwin->chimename().set_text(Module1.chimenamestore);
         userwin->RebuildChimeList();
-        Engine().set_mode(0);
+        EngineTimer().set_mode(0);
         sound.notes.clear();
     }
 
@@ -90,8 +90,8 @@ protected:
         for (double d : draws)
             random.push(d);
         const int before = random.draws();
-        Engine().set_mode(0);
-        Engine().set_period(60000);
+        EngineTimer().set_mode(0);
+        EngineTimer().set_period(60000);
         Applet1->RandomChangePauser().set_mode(1);
         Applet1->RandomChangePauser().set_period(3000);
         Advance(3000);
@@ -129,7 +129,7 @@ protected:
         EXPECT_EQ(Applet1->BevelButton14().Icon(), BevelButtonIconUp());
         EXPECT_EQ(userwin->ListBox2().ListCount(), 12);
         EXPECT_TRUE(Ended().empty());
-        EXPECT_EQ(Engine().Mode(), 2) << "the engine runs again after every switch";
+        EXPECT_EQ(EngineTimer().Mode(), 2) << "the engine runs again after every switch";
     }
 };
 
@@ -243,8 +243,8 @@ TEST_F(RandomSwitch, EachEntryOfTheRandomPlayOrderLoadsItsPresetAndTheVisibleEdi
         ASSERT_EQ(userwin->ListBox2().ListCount(), c.chimes);
         EXPECT_EQ(userwin->ListBox2().List(0), c.first_row);
         EXPECT_EQ(Module1.keyplayprev, Module1.charr(0));
-        EXPECT_EQ(Engine().Mode(), 2);
-        EXPECT_EQ(Engine().Period(), 100) << "a fresh phrase 100 ms on";
+        EXPECT_EQ(EngineTimer().Mode(), 2);
+        EXPECT_EQ(EngineTimer().Period(), 100) << "a fresh phrase 100 ms on";
     }
 }
 
@@ -316,8 +316,8 @@ TEST_F(RandomSwitchFiles, AChimeSetFileDrawnLoadsAsAnOwnSetNamedAfterIt)
         EXPECT_EQ(userwin->ListBox2().rows(), c.rows);
         EXPECT_EQ(Ended(), (std::vector<int>{40, 52, 56, 59, 63, 64, 66, 68, 71, 75, 76, 78}))
             << "warm winds' notes end";
-        EXPECT_EQ(Engine().Mode(), 2);
-        EXPECT_EQ(Engine().Period(), 60000) << "play resumes after the lull's delay, without a fresh phrase";
+        EXPECT_EQ(EngineTimer().Mode(), 2);
+        EXPECT_EQ(EngineTimer().Period(), 60000) << "play resumes after the lull's delay, without a fresh phrase";
     }
 }
 

@@ -250,7 +250,7 @@ TEST_F(RandomWinTest, TheSliderSetsThePeriodInFivesOfTicks)
 TEST_F(RandomWinTest, TheSwitchLightsTheButtonAndEnablesTheBoxesKeepingTheirMarks)
 {
     Module1.RandomPeriod2 = 123;
-    Module1.randomcounter = 45;
+    Engine.randomcounter = 45;
     Click(Applet1->RandomButton());
     RandomWin->RandomPeriodSlider().set_value(30);
     Click(RandomWin->RndmCheck(3));
@@ -279,7 +279,7 @@ TEST_F(RandomWinTest, TheSwitchLightsTheButtonAndEnablesTheBoxesKeepingTheirMark
         EXPECT_TRUE(RandomWin->RndmCheck(i).Enabled()) << i;
     EXPECT_TRUE(RandomWin->RndmCheck(3).Value());
     EXPECT_EQ(Module1.RandomPeriod2, 123);
-    EXPECT_EQ(Module1.randomcounter, 45);
+    EXPECT_EQ(Engine.randomcounter, 45);
 }
 
 TEST_F(RandomWinTest, SwitchingOffCancelsTheSwitchPauseButNeitherPlaysAPausedNorAnEmptySet)
@@ -301,7 +301,7 @@ TEST_F(RandomWinTest, SwitchingOffCancelsTheSwitchPauseButNeitherPlaysAPausedNor
         Click(RandomWin->RandomOnOff());
         ASSERT_EQ(Module1.RandomOn, 1);
         // The engine stops at a lull for the switch pause.
-        Engine().set_mode(0);
+        EngineTimer().set_mode(0);
         Applet1->RandomChangePauser().set_mode(1);
         if (c.paused)
             plat::app().menu_command("ControlsPause");
@@ -314,11 +314,11 @@ TEST_F(RandomWinTest, SwitchingOffCancelsTheSwitchPauseButNeitherPlaysAPausedNor
 
         EXPECT_EQ(Module1.RandomOn, 0);
         EXPECT_EQ(Applet1->RandomChangePauser().Mode(), 0);
-        EXPECT_EQ(Engine().Mode(), c.engine_mode);
+        EXPECT_EQ(EngineTimer().Mode(), c.engine_mode);
         EXPECT_EQ(Module1.Pause, c.paused ? 1 : 0);
         EXPECT_EQ(Applet1->PauseText().Visible(), c.paused);
         EXPECT_EQ(StrikesSince(heard).empty(), c.engine_mode == 0);
-        Engine().set_mode(0);
+        EngineTimer().set_mode(0);
     }
 }
 
@@ -385,6 +385,7 @@ protected:
         plat::loop().reset();
         plat::set_app(nullptr);
         ResetModule1();
+        Engine.reset();
         ForgetPictures();
         StartProgram();
         plat::loop().advance(2100); // past the hand-over

@@ -3,7 +3,8 @@
 // at the hand-over, and the Quit command while the window is in front.
 #include "engine_fixture.h"
 
-#include "core/app.h"
+#include "app/app.h"
+#include "app/startup_window.h"
 #include "core/pictures.h"
 
 #include <algorithm>
@@ -145,7 +146,7 @@ protected:
         EngineTest::SetUp();
         Module1.StartRunning = 1;
         Module1.addchime = 0;
-        Module1.xstart = 0;
+        Engine.xstart = 0;
         ASSERT_NE(BevelButtonIcon(), nullptr);
     }
 

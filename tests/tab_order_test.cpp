@@ -2,9 +2,9 @@
 // editor and the random play settings window number every control they draw, the other windows
 // only the controls that take the focus or a click, and a control inside a numbered control counts
 // within it.
+#include "app/startup_window.h"
 #include "core/info_windows.h"
 #include "editor/userwin.h"
-#include "playback/startup_window.h"
 #include "presets/applet1.h"
 #include "presets/random_win.h"
 #include "program_fixture.h"
@@ -59,7 +59,7 @@ TEST_F(TabOrder, EveryProgramWindowGivesEachControlItsTabPlace)
         {"presets window", [] () -> plat::Window& { return Applet1.get(); },
          {-1, 0,  1,  -1, -1, -1, -1, 2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
           -1, 14, 15, -1, -1, -1, -1, 16, -1, -1, -1, 17, 18, -1, -1, -1, -1, -1}},
-        {"start-up window", [] () -> plat::Window& { return StartUpWindow.get(); }, {-1, -1, -1, -1, -1}},
+        {"start-up window", [] () -> plat::Window& { return StartUpWindow.get(); }, {-1, -1, -1, -1}},
         {"help text", [] () -> plat::Window& { return ControlsWindow.get(); }, {0}},
         {"about", [] () -> plat::Window& { return AboutAerolune.get(); }, {-1, -1}},
         // The scroll bar lies inside an image well that has no place, so it counts in the window.

@@ -33,6 +33,7 @@ public:
         plat::set_app(nullptr);
         plat::loop().reset();
         ResetModule1();
+        Engine.reset();
         Start();
     }
 };

@@ -1,8 +1,8 @@
-#include "playback/startup_window.h"
+#include "app/startup_window.h"
 
 #include "platform/event_bindings.h"
 
-#include "core/app.h"
+#include "app/app.h"
 #include "core/module1.h"
 #include "core/pictures.h"
 #include "editor/userwin.h"
@@ -89,7 +89,6 @@ void SplashWindow::_CreateControls0()
         {.kind = ControlKind::Timer, .name = "TimerSafeOff", .mode = 0, .period = 4000},
         {.kind = ControlKind::Timer, .name = "Timer3", .mode = 0, .period = 1250},
         {.kind = ControlKind::Timer, .name = "TimerPlay", .mode = 0, .period = 400},
-        {.kind = ControlKind::Timer, .name = "TimerChimePlay", .mode = 0, .period = 2000},
     };
     create_controls(rows);
 }
@@ -101,7 +100,6 @@ const plat::EventBinding<W> kBindings[] = {
     plat::action("TimerSafeOff", &W::TimerSafeOff_Action),
     plat::action("Timer3", &W::Timer3_Action),
     plat::action("TimerPlay", &W::TimerPlay_Action),
-    plat::action("TimerChimePlay", &W::TimerChimePlay_Action),
     plat::press(&W::Event_MouseDown),
     plat::enable_menu_items(&W::Event_EnableMenuItems),
     plat::menu("FileQuit", &W::_FileQuit_Action),
@@ -132,7 +130,7 @@ void SplashWindow::Timer4_Action()
     }
 
     Hide();
-    TimerChimePlay().set_mode(2);
+    Engine.Resume();
 
     if (Module1.FirstRun == 1) {
         Applet1->WarmWinds();

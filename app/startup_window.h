@@ -1,11 +1,12 @@
 #pragma once
-// The start-up window: the splash picture shown while the program starts, and the owner of the
-// playback engine's five timers. Four fire once at start-up (the chord, two note-off sweeps and the
-// hand-over to the presets window); TimerChimePlay repeats for the rest of the run and each of its
-// Actions is one engine tick. The window is hidden after the hand-over but never closed, so the
-// engine timer on it lives as long as the program.
+// The start-up window: the splash picture shown while the program starts, with its four start-up
+// timers that fire once (the chord, two note-off sweeps and the hand-over to the presets window).
+// The engine timer TimerChimePlay is reached through this window as it always was, but it is the
+// chime engine's (playback/chime_engine.h), which lives as long as the program: the window only
+// hands it on, and its TimerChimePlay_Action is the engine's tick.
 #include "platform/timer.h"
 #include "platform/window.h"
+#include "playback/chime_engine.h"
 
 class SplashWindow final : public plat::Window {
 public:
@@ -18,8 +19,8 @@ public:
     void TimerSafeOff_Action();
     void Timer3_Action();
     void TimerPlay_Action();
-    // The engine tick (engine_tick.cpp)
-    void TimerChimePlay_Action();
+    // The engine tick
+    void TimerChimePlay_Action() { Engine.TimerChimePlay_Action(); }
 
     // Window events and the Quit command
     bool Event_MouseDown(int x, int y);
@@ -33,7 +34,7 @@ public:
     plat::Timer& TimerSafeOff() const { return get<plat::Timer>("TimerSafeOff"); }
     plat::Timer& Timer3() const { return get<plat::Timer>("Timer3"); }
     plat::Timer& TimerPlay() const { return get<plat::Timer>("TimerPlay"); }
-    plat::Timer& TimerChimePlay() const { return get<plat::Timer>("TimerChimePlay"); }
+    plat::LoopTimer& TimerChimePlay() const { return Engine.TimerChimePlay(); }
 
 protected:
     void Layout() override;

@@ -1,5 +1,5 @@
 // The menu bar: File and Controls, with their items in order.
-#include "core/app.h"
+#include "app/app.h"
 
 namespace {
 

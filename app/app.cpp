@@ -1,4 +1,7 @@
-#include "core/app.h"
+#include "app/app.h"
+
+#include "app/engine_ports.h"
+#include "app/startup_window.h"
 
 #include "core/chime_set_file.h"
 #include "core/file_types.h"
@@ -9,7 +12,6 @@
 #include "editor/userwin.h"
 #include "platform/failure.h"
 #include "platform/files.h"
-#include "playback/startup_window.h"
 #include "presets/applet1.h"
 #include "presets/random_win.h"
 
@@ -79,6 +81,7 @@ void _Startup()
     a.menu_handlers["FileClose"] = [&a] { return a._FileClose_Action(); };
     a.menu_handlers["ControlsPause"] = [&a] { return a._ControlsPause_Action(); };
     a.menu_handlers["FileQuit"] = [&a] { return a._FileQuit_Action(); };
+    WireEngine();
     // _MakeDefaultView: the presets window, created hidden.
     Applet1.get();
 }
@@ -95,7 +98,7 @@ void App::Event_Open()
 
 void App::StartUpAfterGetPresets()
 {
-    Module1.randomcounter = 1;
+    Engine.randomcounter = 1;
     Module1.WindowFlag = 0;
     RunNoteNameArray();
     AboutAerolune->StaticText3().set_text(VersionLine());
@@ -104,7 +107,7 @@ void App::StartUpAfterGetPresets()
     StartUpWindow->Timer3().set_mode(1);
     StartUpWindow->Timer4().set_mode(1);
     StartUpWindow->TimerSafeOff().set_mode(1);
-    Module1.velold = 20;
+    Engine.velold = 20;
     Module1.vol = Applet1->Slider1().Value();
     Module1.wspd = SliderWind(Applet1->Slider2().Value());
     userwin->Slider1().set_value(Applet1->Slider1().Value());
@@ -201,12 +204,12 @@ bool App::_ControlsPause_Action()
     }
     Module1.Pause = 1 - Module1.Pause;
     if (Module1.Pause == 0) {
-        StartUpWindow->TimerChimePlay().set_mode(2);
+        Engine.Resume();
         Applet1->HidePauseNotices();
         if (Module1.addchime > 0)
             Applet1->StartWoutSilence();
     } else {
-        StartUpWindow->TimerChimePlay().set_mode(0);
+        Engine.Stop();
         Applet1->ShowPauseNotices();
     }
     return false;
@@ -214,11 +217,8 @@ bool App::_ControlsPause_Action()
 
 bool App::_FileQuit_Action()
 {
-    StartUpWindow->TimerChimePlay().set_mode(0);
-    Module1.xstart = 20;
-    for (int i = 0; i <= Module1.addchime - 1; ++i) {
-        Applet1->Notes1().set_instrument(Module1.ptch(i));
-        Applet1->Notes1().PlayNote(Module1.charr(i), 0);
-    }
+    Engine.Stop();
+    Engine.xstart = 20;
+    Engine.SilenceSet();
     return false;
 }

@@ -1,5 +1,5 @@
 // The preferences file: the state carried from one run to the next.
-#include "core/app.h"
+#include "app/app.h"
 #include "core/file_types.h"
 #include "core/module1.h"
 #include "core/pictures.h"

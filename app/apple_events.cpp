@@ -1,10 +1,10 @@
 // Bringing the program back: after the Close command play goes on with no window showing, and the
 // next event from the system (a reopen, a second start, a document) shows the window in use again.
-#include "core/app.h"
+#include "app/app.h"
+#include "app/startup_window.h"
 #include "core/module1.h"
 #include "core/pictures.h"
 #include "editor/userwin.h"
-#include "playback/startup_window.h"
 #include "presets/applet1.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // Save As, Open File and the documents the system hands over: the chime set to and from files.
-#include "core/app.h"
+#include "app/app.h"
+#include "app/startup_window.h"
 #include "core/chime_set_file.h"
 #include "core/file_types.h"
 #include "core/module1.h"
 #include "core/pictures.h"
 #include "editor/userwin.h"
 #include "platform/dialogs.h"
-#include "playback/startup_window.h"
 #include "presets/applet1.h"
 
 #include <filesystem>
