@@ -1,7 +1,7 @@
 #include "app/app.h"
 
-#include "app/engine_ports.h"
 #include "app/startup_window.h"
+#include "app/wiring.h"
 
 #include "core/chime_set_file.h"
 #include "core/file_types.h"
@@ -18,8 +18,6 @@
 #include <filesystem>
 #include <string_view>
 
-void BuildMenuBar(plat::MenuBar& bar);
-
 App::App()
 {
     on_open = [this] { Event_Open(); };
@@ -29,6 +27,8 @@ App::App()
     on_enable_menu_items = [this] { Event_EnableMenuItems(); };
     on_cancel_close = [this] { return Event_CancelClose(); };
     on_open_document = [this](const plat::FolderItem& f) { Event_OpenDocument(f); };
+    // An Open cancelled on an empty set starts over from the preferences, as at launch.
+    SetStartUpAgain([] { TheApp().GetPresetChime(); });
     on_handle_apple_event = [this](const std::string& e, const std::string& c, const std::string& i) {
         return Event_HandleAppleEvent(e, c, i);
     };
@@ -81,7 +81,7 @@ void _Startup()
     a.menu_handlers["FileClose"] = [&a] { return a._FileClose_Action(); };
     a.menu_handlers["ControlsPause"] = [&a] { return a._ControlsPause_Action(); };
     a.menu_handlers["FileQuit"] = [&a] { return a._FileQuit_Action(); };
-    WireEngine();
+    WireProgram();
     // _MakeDefaultView: the presets window, created hidden.
     Applet1.get();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The application object: start-up and quit, the menu commands that reach the application, the
 // preferences file, the note names, and the chime-set file commands.
+#include "app/menu_bar.h"
 #include "platform/application.h"
 #include "platform/menu.h"
 
@@ -39,13 +40,3 @@ App& TheApp();
 // The program's start-up glue: file types, the application object with its menu bar and handlers,
 // and the presets window created hidden. The caller then starts the event loop (App Open).
 void _Startup();
-
-// Menu-item accessors: the item of that name in the menu bar, or nullptr.
-plat::MenuItem* FileOpen();
-plat::MenuItem* FileClose();
-plat::MenuItem* FileSave();
-plat::MenuItem* FileQuit();
-plat::MenuItem* ControlsPause();
-plat::MenuItem* ControlsPresetsWindow();
-plat::MenuItem* ControlsInfo();
-plat::MenuItem* AppleAboutAerolune();

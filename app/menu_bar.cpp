@@ -1,5 +1,7 @@
 // The menu bar: File and Controls, with their items in order.
-#include "app/app.h"
+#include "app/menu_bar.h"
+
+#include "platform/application.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "platform/event_bindings.h"
 
-#include "app/app.h"
+#include "app/menu_bar.h"
 #include "core/module1.h"
 #include "core/pictures.h"
 #include "editor/userwin.h"
@@ -174,11 +174,4 @@ bool SplashWindow::_FileQuit_Action()
     return false;
 }
 
-void SplashWindow::IconSet()
-{
-    // No preset chosen yet counts as "warm winds"; an own set (12) lights nothing.
-    const int32_t b = Module1.button == 0 ? 3 : Module1.button;
-    if (plat::BevelButton* button = Applet1->PresetButton(b))
-        button->set_icon(BevelButtonIcon());
-    Applet1->Refresh(true);
-}
+void SplashWindow::IconSet() { ::IconSet(); }

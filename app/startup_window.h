@@ -27,7 +27,7 @@ public:
     void Event_EnableMenuItems();
     bool _FileQuit_Action();
 
-    // Lights the presets window's button of the current preset.
+    // Lights the presets window's button of the current preset (presets/applet1.h).
     void IconSet();
 
     plat::Timer& Timer4() const { return get<plat::Timer>("Timer4"); }

@@ -1,7 +1,8 @@
 #pragma once
 // Chime-set files: reading and writing the record (core/chime_set_record.h holds its bytes), the
 // dialogs and messages that go with them, and the text of a row of the editor's chime list. The File
-// menu, the editor's Save and Open buttons and random switching all come through here.
+// menu, the editor's Save and Open buttons and random switching all come through here; what they
+// show in the windows is in editor/userwin.h.
 #include "core/chime_set_record.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -10,13 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
-
-namespace plat {
-class BevelButton;
-class Picture;
-} // namespace plat
 
 // ---- writing
 
@@ -64,44 +59,3 @@ std::string ChimeSetNotOpenedMessage(const std::string& name);
 // that key), "t" for a pitch with a fraction, then "  " and the name of each chime type whose
 // instrument it plays.
 std::string ChimeListRow(int chime);
-
-// ---- the commands the File menu and the editor's buttons share
-
-// Save As: the empty-set message, or the save dialog, the file written whole, the set as saved and
-// its name (full file name) in both name labels. Anything that goes wrong leaves the set, its name
-// and the files as they were and says so in one message.
-void SaveChimeSetAs();
-
-// A set read from a file is no Setweaver set, and both name labels show `name` (the display name).
-// Where the name is stored, and whether the small form shows it, is each reader's own.
-void NameLoadedChimeSet(const std::string& name);
-
-// What every reader shows once a set was loaded (or an Open was cancelled): the key follow starts
-// from the first chime, the editor's chime list is rebuilt, the own-set button is lit and the
-// editor's keys show the set. Restarting play is the caller's.
-struct LoadedSetShow {
-    bool redraw_presets = false; // the File menu's readers redraw the presets window as well
-    // Random switching leaves the keys of a hidden editor alone: the editor paints them itself when
-    // it is next activated.
-    bool keys_only_while_editor_shows = false;
-};
-void ShowLoadedChimeSet(LoadedSetShow how);
-
-// Open: the open dialog and what follows it, up to a set read and named (display name in the name
-// labels, full name stored and, in the small form, shown). On a cancel it first restarts start-up
-// when the set is empty, then lights the current preset's button. The caller rebuilds the list and
-// the keyboard and restarts play after Cancelled and Loaded.
-enum class ChimeSetOpen { Cancelled, Refused, Failed, Loaded };
-
-// What an Open changes on the presets window before its dialog shows: the set's button number
-// (which a quit saves), the set buttons' pictures and the set-name label (which the window's
-// re-activation as the dialog closes shows for an own set). A file refused or unreadable after the
-// dialog puts them back, so that it changes nothing the user sees or the settings keep.
-struct PresetsLook {
-    int32_t button = 0;
-    std::vector<std::pair<plat::BevelButton*, plat::Picture*>> icons;
-    std::string label;
-};
-PresetsLook KeepPresetsLook();
-void RestorePresetsLook(const PresetsLook& look);
-ChimeSetOpen OpenChimeSetFromDialog();

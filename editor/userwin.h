@@ -2,11 +2,17 @@
 // The chime-set editor window "Make Your Own Chimes": a 120-key keyboard (white keys in the control
 // array Canvas1, black keys in Canvas2, each indexed by its note number), two guard strips over the
 // top edges of the key rows, and the panels around them. The layout is in userwin_layout.cpp, the
-// keyboard's handlers and key looks in userwin_keyboard.cpp, the rest here in userwin.cpp.
+// keyboard's handlers and key looks in userwin_keyboard.cpp, what the chime-set commands show in
+// the windows in userwin_chime_sets.cpp, the rest here in userwin.cpp.
+#include "platform/files.h"
 #include "platform/window.h"
+#include "presets/editor_link.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class userwinWindow final : public plat::Window {
 public:
@@ -123,3 +129,47 @@ private:
 };
 
 extern plat::WindowAccessor<userwinWindow> userwin;
+
+// ---- what the chime-set commands show in the windows (userwin_chime_sets.cpp), shared by the
+// File menu's commands, the editor's Save and Open buttons and random switching: the name labels of
+// both windows, the editor's chime list and keys, the presets window's set buttons, and the dialogs
+// that start a save or an open.
+
+// The preferences file must never be read as a set or, worse, replaced by one: refused by its
+// names, and by being that very file under another name (a link).
+bool IsPreferencesFile(const plat::FolderItem& f);
+
+// Save As: the empty-set message, or the save dialog, the file written whole, the set as saved and
+// its name (full file name) in both name labels. Anything that goes wrong leaves the set, its name
+// and the files as they were and says so in one message.
+void SaveChimeSetAs();
+
+// A set read from a file is no Setweaver set, and both name labels show `name` (the display name).
+// Where the name is stored, and whether the small form shows it, is each reader's own.
+void NameLoadedChimeSet(const std::string& name);
+
+// What every reader shows once a set was loaded (or an Open was cancelled); see LoadedSetShow.
+void ShowLoadedChimeSet(LoadedSetShow how);
+
+// Open: the open dialog and what follows it, up to a set read and named (display name in the name
+// labels, full name stored and, in the small form, shown). On a cancel it first restarts start-up
+// when the set is empty, then lights the current preset's button. The caller rebuilds the list and
+// the keyboard and restarts play after Cancelled and Loaded.
+enum class ChimeSetOpen { Cancelled, Refused, Failed, Loaded };
+
+// What an Open changes on the presets window before its dialog shows: the set's button number
+// (which a quit saves), the set buttons' pictures and the set-name label (which the window's
+// re-activation as the dialog closes shows for an own set). A file refused or unreadable after the
+// dialog puts them back, so that it changes nothing the user sees or the settings keep.
+struct PresetsLook {
+    int32_t button = 0;
+    std::vector<std::pair<plat::BevelButton*, plat::Picture*>> icons;
+    std::string label;
+};
+PresetsLook KeepPresetsLook();
+void RestorePresetsLook(const PresetsLook& look);
+ChimeSetOpen OpenChimeSetFromDialog();
+
+// Start-up again from the preferences, as at launch (App.GetPresetChime): what an Open cancelled on
+// an empty set does. The application sets it at start.
+void SetStartUpAgain(std::function<void()> start_up_again);

@@ -1,10 +1,10 @@
 // The presets window's buttons, sliders and play switches, its window events and menu commands.
 #include "presets/applet1.h"
+#include "presets/editor_link.h"
 
 #include "core/module1.h"
 #include "core/pictures.h"
 #include "core/wind.h"
-#include "editor/userwin.h"
 #include "platform/application.h"
 #include "platform/numeric.h"
 #include "playback/chime_engine.h"
@@ -76,7 +76,10 @@ void GustyBoxTurned(bool on, plat::CheckBox& other_box)
 
 void Applet1Window::Slider2_ValueChanged() { WindSliderMoved(Slider2().Value()); }
 
-void Applet1Window::Check1_Action() { GustyBoxTurned(Check1().Value(), userwin->Check1()); }
+void Applet1Window::Check1_Action()
+{
+    GustyBoxTurned(Check1().Value(), plat::deref(Editor().GustyBox(), "userwin.Check1"));
+}
 
 // ---- the editor and the random play settings
 
@@ -85,8 +88,8 @@ bool Applet1Window::WindIsASlidersValue() const
     auto holds = [](const plat::Slider& s) { return Module1.wspd == SliderWind(s.Value()); };
     if (holds(Slider2()))
         return true;
-    const auto* editor = userwin.existing();
-    return editor && holds(editor->Slider2());
+    const plat::Slider* editor_wind = Editor().ExistingWindSlider();
+    return editor_wind && holds(*editor_wind);
 }
 
 int32_t Applet1Window::WindSliderSetting() const
@@ -103,34 +106,16 @@ int32_t Applet1Window::WindSliderSetting() const
     return plat::to_int32(plat::Ceil(double(Module1.wspd) * 100.0));
 }
 
-void Applet1Window::PrepareEditor()
-{
-    // Set while the editor is still hidden, so its lists rebuild no Setweaver set.
-    userwin->Slider1().set_value(Module1.vol);
-    userwin->Slider2().set_value(WindSliderSetting());
-    userwin->ClearKeyboard();
-    if (Module1.autochimeflag != 1) {
-        userwin->ListBox3().set_list_index(0);
-        userwin->ListBox1().set_list_index(0);
-        Module1.transpose = 60;
-        Module1.modetype = 1;
-    }
-    if (Module1.autochimeflag == 1) {
-        userwin->ListBox3().set_list_index(Module1.modetype - 1);
-        userwin->ListBox1().set_list_index(Module1.chimetype);
-    }
-}
-
 void Applet1Window::BevelButton14_Action()
 {
     Hide();
-    PrepareEditor();
+    Editor().TakeOver();
     // A chase cut short ends its gust: the wind goes back to the slider, as the chase's end does.
     if (Timer2().Mode() != 0)
         Module1.wspd = SliderWind(Slider2().Value());
     Timer2().set_mode(0);
     Module1.flasher = 0;
-    userwin->Show();
+    Editor().Show();
     Module1.WindowFlag = 1;
 }
 
@@ -218,9 +203,29 @@ bool Applet1Window::_ControlsMakeYourOwnChimes_Action()
     // user's wind must not end the gust early, whatever that slider held before.
     Hide();
     const float wind = Module1.wspd;
-    PrepareEditor();
+    Editor().TakeOver();
     if (Timer2().Mode() != 0)
         Module1.wspd = wind;
-    userwin->Show();
+    Editor().Show();
     return false;
+}
+
+namespace {
+
+class Link final : public PresetsWindowLink {
+public:
+    void LightRandomButton(bool lit) override
+    {
+        Applet1->RandomButton().set_icon(lit ? BevelButtonIcon() : BevelButtonIconUp());
+    }
+    void CancelRandomPause() override { Applet1->RandomChangePauser().set_mode(0); }
+    void Refresh() override { Applet1->Refresh(true); }
+};
+
+} // namespace
+
+PresetsWindowLink& Applet1Link()
+{
+    static Link link;
+    return link;
 }

@@ -137,6 +137,9 @@ public:
     // Whether the wind in force is the value / 100 of a wind slider, this window's or the editor's:
     // the user's wind, not one a rung gust (1.0) or the tour (0.99) holds.
     bool WindIsASlidersValue() const;
+    // The wind in force as the wind sliders are given it: the value a slider set it from, or the
+    // step above a wind of its own; during a rung gust the presets window's wind slider.
+    int32_t WindSliderSetting() const;
 
 protected:
     void Layout() override;
@@ -146,11 +149,19 @@ private:
     void LoadPresetSet(int32_t button);
     void PlayPreset(int32_t button);
     bool RingAGust();
-    void PrepareEditor();
-    int32_t WindSliderSetting() const;
+
 };
 
 extern plat::WindowAccessor<Applet1Window> Applet1;
+
+class PresetsWindowLink;
+// The presets window as the random play settings window reaches it (presets/random_win.h).
+PresetsWindowLink& Applet1Link();
+
+// The start-up window's IconSet, which it hands on to here: gives the button of the current preset
+// (Module1.button; none yet counts as 3, an own set 12 lights none) its lit picture and redraws the
+// presets window. Readers of a chime-set file that stay below the start-up window call it here.
+void IconSet();
 
 // The presets window and the editor each have a wind slider and a Gusty box that mirror each
 // other; both windows' handlers come here with their control's new state.

@@ -3,9 +3,10 @@
 #include "core/module1.h"
 #include "core/pictures.h"
 #include "core/wind.h"
-#include "editor/userwin.h"
+#include "platform/failure.h"
 #include "playback/chime_engine.h"
 #include "presets/applet1.h"
+#include "presets/editor_link.h"
 #include "presets/preset_sets.h"
 
 void Applet1Window::TurnOffOldNotes()
@@ -26,19 +27,28 @@ void Applet1Window::StartWoutSilence()
     HidePauseNotices();
 }
 
+void IconSet()
+{
+    // No preset chosen yet counts as "warm winds"; an own set (12) lights nothing.
+    const int32_t b = Module1.button == 0 ? 3 : Module1.button;
+    if (plat::BevelButton* button = Applet1->PresetButton(b))
+        button->set_icon(BevelButtonIcon());
+    Applet1->Refresh(true);
+}
+
 void Applet1Window::ShowPauseNotices()
 {
     PauseText().set_visible(true);
     if (Module1.WindowSizeFlag == kSmallForm)
         PauseText2().set_visible(true);
-    userwin->PauseText().set_visible(true);
+    plat::deref(Editor().PauseNotice(), "userwin.PauseText").set_visible(true);
 }
 
 void Applet1Window::HidePauseNotices()
 {
     PauseText().set_visible(false);
     PauseText2().set_visible(false);
-    userwin->PauseText().set_visible(false);
+    plat::deref(Editor().PauseNotice(), "userwin.PauseText").set_visible(false);
 }
 
 void Applet1Window::StartChimePlay()

@@ -3,10 +3,10 @@
 // "My Chime Files" beside the application.
 #include "core/chime_set_file.h"
 #include "core/module1.h"
-#include "editor/userwin.h"
 #include "platform/numeric.h"
 #include "platform/random.h"
 #include "presets/applet1.h"
+#include "presets/editor_link.h"
 #include "presets/preset_sets.h"
 #include "presets/random_win.h"
 
@@ -90,16 +90,7 @@ void Applet1Window::RandomSwitchRoutine()
             Module1.autochimeflag = 0;
             StaticTextName().set_text(Module1.chimenamestore);
             // A hidden editor catches up when it is next shown.
-            if (auto* editor = userwin.existing(); editor && editor->Visible()) {
-                Module1.keyplayprev = Module1.charr(0);
-                Module1.wkey = 0;
-                if (!Module1.chimenamestore.empty())
-                    editor->chimename().set_text(Module1.chimenamestore);
-                editor->ClearKeyboard();
-                editor->ChimeSetWhiteKeys();
-                editor->ChimeSetBlackKeys();
-                editor->RebuildChimeList();
-            }
+            Editor().FollowSwitchedPreset();
             return;
         }
         if (!file_drawn)
@@ -115,13 +106,13 @@ void Applet1Window::RandomSwitchRoutine()
 
         TurnOffOldNotes();
         Module1.button = kOwnSetButton;
-        NameLoadedChimeSet(name);
+        Editor().NameLoadedChimeSet(name);
         Module1.chimenamestore = name;
         StaticTextName().set_text(Module1.chimenamestore);
         StoreChimeSet(*set);
         // Shown as every loaded set is, but for the keys of a hidden editor, which catches up when
         // it is next activated, as after a preset.
-        ShowLoadedChimeSet({.keys_only_while_editor_shows = true});
+        Editor().ShowLoadedChimeSet({.keys_only_while_editor_shows = true});
     } catch (const plat::Failure& f) {
         plat::report_failure(f);
     }

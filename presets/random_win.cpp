@@ -10,9 +10,16 @@
 #include "platform/files.h"
 #include "platform/numeric.h"
 #include "playback/chime_engine.h"
-#include "presets/applet1.h"
 
 plat::WindowAccessor<RandomWinWindow> RandomWin;
+
+namespace {
+PresetsWindowLink no_presets_window;
+PresetsWindowLink* presets_window = &no_presets_window;
+PresetsWindowLink& PresetsWindow() { return *presets_window; }
+} // namespace
+
+void SetPresetsWindowLink(PresetsWindowLink* link) { presets_window = link ? link : &no_presets_window; }
 
 using plat::ControlKind;
 using plat::ControlSpec;
@@ -155,22 +162,22 @@ void RandomWinWindow::RandomOnOff_Action()
     if (RandomOnOff().Value()) {
         for (int32_t i = 0; i <= 12; ++i)
             RndmCheck(i).set_enabled(true);
-        Applet1->RandomButton().set_icon(BevelButtonIcon());
+        PresetsWindow().LightRandomButton(true);
         Module1.RandomOn = 1;
         if (Module1.RandomPeriod < 5)
             Module1.RandomPeriod = RandomPeriodSlider().Value() * 5;
     } else {
         for (int32_t i = 0; i <= 12; ++i)
             RndmCheck(i).set_enabled(false);
-        Applet1->RandomButton().set_icon(BevelButtonIconUp());
+        PresetsWindow().LightRandomButton(false);
         Module1.RandomOn = 0;
-        Applet1->RandomChangePauser().set_mode(0);
+        PresetsWindow().CancelRandomPause();
         // Play goes on if the engine had stopped for a random-switch pause, but a pause the user
         // chose holds, and an empty set has nothing to play.
         if (Module1.Pause != 1 && Module1.addchime > 0)
             Engine.Resume();
     }
-    Applet1->Refresh(true);
+    PresetsWindow().Refresh();
 }
 
 void RandomWinWindow::RandomPeriodSlider_ValueChanged() { Module1.RandomPeriod = RandomPeriodSlider().Value() * 5; }

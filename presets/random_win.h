@@ -29,6 +29,19 @@ protected:
 
 extern plat::WindowAccessor<RandomWinWindow> RandomWin;
 
+// What the settings window does to the presets window, which sits above it (it shows this window
+// and sets its boxes). The application links them at start; until then nothing is done.
+class PresetsWindowLink {
+public:
+    virtual ~PresetsWindowLink() = default;
+    // The Random Play button's picture: lit while random play is on.
+    virtual void LightRandomButton(bool /*lit*/) {}
+    // The pause before a random switch ends without a switch.
+    virtual void CancelRandomPause() {}
+    virtual void Refresh() {}
+};
+void SetPresetsWindowLink(PresetsWindowLink* link); // nullptr: the link that does nothing
+
 // The items of "My Chime Files" beside the application that random play counts and draws from:
 // every item whose name does not begin with ".", files and folders alike, in the platform's one
 // listing order (by name ignoring case, then by code point), so that a drawn position always

@@ -3,7 +3,6 @@
 #include "core/module1.h"
 #include "core/pictures.h"
 #include "core/wind.h"
-#include "editor/userwin.h"
 #include "playback/chime_engine.h"
 #include "presets/applet1.h"
 

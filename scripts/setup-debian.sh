@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libfluidsynth-dev libpulse-dev
           fluid-soundfont-gm libgtest-dev libbenchmark-dev fonts-dejavu-core
-          desktop-file-utils shared-mime-info)
+          desktop-file-utils shared-mime-info python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

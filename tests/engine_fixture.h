@@ -5,7 +5,7 @@
 // the engine into the program with WithWindows().
 #include "program_fixture.h"
 
-#include "app/engine_ports.h"
+#include "app/wiring.h"
 #include "editor/userwin.h"
 #include "playback/chime_engine.h"
 #include "presets/applet1.h"
@@ -64,7 +64,7 @@ protected:
     {
         Applet1.get();
         userwin.get();
-        WireEngine();
+        WireProgram();
         notes.reset();
         sound.notes.clear();
     }

@@ -2,7 +2,7 @@
 // A fresh program for each test: virtual clock, scripted random numbers, recorded notes, scripted
 // dialogs, and an application folder and preferences folder of its own under a temporary folder.
 #include "app/app.h"
-#include "app/engine_ports.h"
+#include "app/wiring.h"
 #include "core/module1.h"
 #include "core/pictures.h"
 #include "platform/application.h"
@@ -40,7 +40,7 @@ protected:
         plat::set_app(nullptr);
         ResetModule1();
         Engine.reset();
-        WireEngine();
+        WireProgram();
         ForgetPictures();
         plat::folders::set_application(app_dir);
         plat::folders::set_preferences(prefs_dir);

@@ -1,8 +1,10 @@
-#include "app/engine_ports.h"
+#include "app/wiring.h"
 
+#include "editor/presets_link.h"
 #include "editor/userwin.h"
 #include "playback/chime_engine.h"
 #include "presets/applet1.h"
+#include "presets/random_win.h"
 
 namespace {
 
@@ -33,8 +35,10 @@ WindowsListener windows_listener;
 
 } // namespace
 
-void WireEngine()
+void WireProgram()
 {
     Engine.set_note_output(&presets_notes);
     Engine.set_listener(&windows_listener);
+    SetEditorLink(&UserwinLink());
+    SetPresetsWindowLink(&Applet1Link());
 }
