@@ -109,7 +109,7 @@ void App::StartUpAfterGetPresets()
     StartUpWindow->TimerSafeOff().set_mode(1);
     Engine.velold = 20;
     Module1.vol = Applet1->Slider1().Value();
-    Module1.wspd = SliderWind(Applet1->Slider2().Value());
+    TakeWindFrom(Applet1->Slider2());
     userwin->Slider1().set_value(Applet1->Slider1().Value());
     userwin->Slider2().set_value(Applet1->Slider2().Value());
 }
@@ -141,8 +141,7 @@ bool App::Event_CancelClose()
     // the wind the user set, still on the slider of the window in use.
     if (Module1.flasher != 0 || !Applet1->WindIsASlidersValue()) {
         const bool editing = userwin.existing() && userwin->Visible();
-        const int wind = editing ? userwin->Slider2().Value() : Applet1->Slider2().Value();
-        Module1.wspd = SliderWind(wind);
+        TakeWindFrom(editing ? userwin->Slider2() : Applet1->Slider2());
     }
     if (Module1.FirstRun == 1)
         Applet1->RememberFormPlace();

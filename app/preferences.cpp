@@ -127,10 +127,10 @@ void ApplyPreferences(const Preferences& p)
 
 void SlidersToFallBacks()
 {
-    Applet1->Slider1().set_value(75);
-    Applet1->SliderV().set_value(75);
-    Applet1->Slider2().set_value(76);
-    Applet1->SliderW().set_value(76);
+    Applet1->Slider1().set_value(kVolumeFirst);
+    Applet1->SliderV().set_value(kVolumeFirst);
+    Applet1->Slider2().set_value(kWindFirst);
+    Applet1->SliderW().set_value(kWindFirst);
 }
 
 } // namespace
@@ -190,10 +190,10 @@ void App::AddPresetChime()
         // The fall-backs are the program's own from here on, not only the file's.
         if (Module1.WindowSizeFlag > 1 || Module1.WindowSizeFlag < 0)
             Module1.WindowSizeFlag = 0;
-        if (Module1.vol < 30)
-            Module1.vol = 75;
+        if (Module1.vol < kVolumeLeast)
+            Module1.vol = kVolumeFirst;
         if (double(Module1.wspd) < 0.415)
-            Module1.wspd = 0.76f;
+            Module1.wspd = SliderWind(kWindFirst);
 
         Preferences p;
         for (int i = 0; i <= Module1.addchime - 1; ++i) {

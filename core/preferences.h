@@ -8,6 +8,7 @@
 // (its code point, as platform/utf8.h gives it); button; gusty; random on; 13 random-play entries;
 // random period; window form; large top, small top, large left, small left; volume; wind.
 #include "core/chime_limits.h"
+#include "core/sliders.h"
 
 #include <array>
 #include <cstddef>
@@ -42,9 +43,9 @@ struct Preferences {
     // As stored: applying keeps them on the screen, which depends on the screen.
     int32_t top_large = 0, top_small = 0, left_large = 0, left_small = 0;
     // A volume below 30 and a wind below 42 (in the wind sliders' units) hold no slider's value: they
-    // come back as 75 and 76.
-    int32_t volume = 75;
-    int32_t wind = 76;
+    // come back as the sliders' first values, 75 and 76 (core/sliders.h).
+    int32_t volume = kVolumeFirst;
+    int32_t wind = kWindFirst;
 
     bool operator==(const Preferences&) const = default;
 };

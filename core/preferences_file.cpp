@@ -53,8 +53,8 @@ PreferencesState Inspect(Words& w)
 }
 
 // The sliders stop at 30 and 42, so a value below them is no value a slider reported.
-int32_t VolumeOrFallBack(int32_t v) { return v < 30 ? 75 : v; }
-int32_t WindOrFallBack(int32_t w) { return w < 42 ? 76 : w; }
+int32_t VolumeOrFallBack(int32_t v) { return v < kVolumeLeast ? kVolumeFirst : v; }
+int32_t WindOrFallBack(int32_t w) { return w < kWindLeast ? kWindFirst : w; }
 
 void Put(std::vector<uint8_t>& out, int32_t v)
 {

@@ -189,7 +189,7 @@ void userwinWindow::tut1_Action()
     } else if (Module1.flasher == 0 && tut1().Caption() == kFinishCaption) {
         timer.set_period(0);
         timer.set_mode(1);
-        Module1.wspd = SliderWind(Slider2().Value());
+        TakeWindFrom(Slider2());
     } else {
         // The tour starts on an empty, silent keyboard; the set in use is dropped.
         timer.set_mode(1);

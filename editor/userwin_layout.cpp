@@ -2,6 +2,7 @@
 // on top, and the order is the tab order too), and the handler bound to each control event. The
 // panels are tables; the 120 keys come from one rule.
 #include "core/pictures.h"
+#include "core/sliders.h"
 #include "core/system_words.h"
 #include "editor/editor_keyboard.h"
 #include "editor/userwin.h"
@@ -15,6 +16,10 @@ using plat::Font;
 using plat::RGB;
 
 namespace {
+
+// Unlike the presets window's, the editor's wind slider is made at 73; opening the editor gives it
+// the wind in force anyway.
+constexpr int32_t kEditorWindFirst = 73;
 
 const plat::WindowSpec kWindow{
     .title = "Make Your Own Chimes",
@@ -52,7 +57,7 @@ const ControlSpec kFirstControls[] = {
     {.kind = ControlKind::ListBox, .name = "ListBox1", .left = 192, .top = 378, .width = 122, .height = 111,
      .font = {"geneva", 9}},
     {.kind = ControlKind::Slider, .name = "Slider1", .left = 500, .top = 97, .width = 230, .height = 16,
-     .value = 75, .minimum = 30, .maximum = 120, .line_step = 1, .page_step = 10},
+     .value = kVolumeFirst, .minimum = kVolumeLeast, .maximum = kVolumeMost, .line_step = 1, .page_step = 10},
 };
 
 // Positions 13 to 23, created between black keys 3 and 6: the chime list, the labels and buttons.
@@ -97,7 +102,7 @@ const ControlSpec kSetweaverControls[] = {
     {.kind = ControlKind::CheckBox, .name = "Check1", .left = 500, .top = 48, .width = 59, .height = 23,
      .text = "Gusty", .font = System(12), .value = 0},
     {.kind = ControlKind::Slider, .name = "Slider2", .left = 500, .top = 148, .width = 230, .height = 16,
-     .value = 73, .minimum = 42, .maximum = 110, .line_step = 1, .page_step = 10},
+     .value = kEditorWindFirst, .minimum = kWindLeast, .maximum = kWindMost, .line_step = 1, .page_step = 10},
     // An empty label over the set name; nothing gives it a text.
     {.kind = ControlKind::StaticText, .name = "StaticText1", .left = 126, .top = 32, .width = 241, .height = 26,
      .font = System(12), .text_color = kBlack, .text_align = kCentred},

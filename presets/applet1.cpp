@@ -112,7 +112,7 @@ void Applet1Window::BevelButton14_Action()
     Editor().TakeOver();
     // A chase cut short ends its gust: the wind goes back to the slider, as the chase's end does.
     if (Timer2().Mode() != 0)
-        Module1.wspd = SliderWind(Slider2().Value());
+        TakeWindFrom(Slider2());
     Timer2().set_mode(0);
     Module1.flasher = 0;
     Editor().Show();

@@ -1,9 +1,10 @@
 // The presets window's layout: the window's own properties, its 37 controls in creation order
 // (later ones lie on top), and the handler bound to each control event.
 #include "core/pictures.h"
+#include "core/sliders.h"
 #include "core/system_words.h"
-#include "presets/applet1.h"
 #include "platform/event_bindings.h"
+#include "presets/applet1.h"
 
 using plat::ControlKind;
 using plat::ControlSpec;
@@ -52,9 +53,9 @@ ControlSpec PresetButton(const char* name, int left, int top, const char* captio
 const ControlSpec kControls[] = {
     {.kind = ControlKind::NotePlayer, .name = "Notes1"},
     {.kind = ControlKind::Slider, .name = "Slider1", .left = 458, .top = 214, .width = 200, .height = 16,
-     .value = 75, .minimum = 30, .maximum = 120},
+     .value = kVolumeFirst, .minimum = kVolumeLeast, .maximum = kVolumeMost},
     {.kind = ControlKind::Slider, .name = "Slider2", .left = 458, .top = 269, .width = 200, .height = 16,
-     .value = 76, .minimum = 42, .maximum = 110},
+     .value = kWindFirst, .minimum = kWindLeast, .maximum = kWindMost},
     {.kind = ControlKind::StaticText, .name = "StaticText4", .left = 533, .top = 196, .width = 51, .height = 16,
      .text = "Volume", .font = kSliderCaptionFont, .text_color = kCaptionColour, .text_align = kCentred},
     {.kind = ControlKind::StaticText, .name = "StaticText5", .left = 518, .top = 251, .width = 90, .height = 16,
@@ -97,9 +98,9 @@ const ControlSpec kControls[] = {
     // Built at 0, below their minimum: they take the large sliders' values whenever the small form
     // is applied, before they are shown.
     {.kind = ControlKind::Slider, .name = "SliderV", .left = 45, .top = 24, .width = 120, .height = 14,
-     .visible = false, .value = 0, .minimum = 30, .maximum = 120},
+     .visible = false, .value = 0, .minimum = kVolumeLeast, .maximum = kVolumeMost},
     {.kind = ControlKind::Slider, .name = "SliderW", .left = 45, .top = 46, .width = 120, .height = 14,
-     .visible = false, .value = 0, .minimum = 42, .maximum = 110},
+     .visible = false, .value = 0, .minimum = kWindLeast, .maximum = kWindMost},
     {.kind = ControlKind::StaticText, .name = "StaticTextV", .left = 13, .top = 20, .width = 26, .height = 20,
      .text = "V", .font = {"System", 10}, .text_color = RGB(248, 247, 249), .text_align = kRight, .visible = false},
     {.kind = ControlKind::StaticText, .name = "StaticTextW", .left = 15, .top = 44, .width = 26, .height = 17,

@@ -95,7 +95,7 @@ void Applet1Window::Timer2_Action()
             // The gust is over: the icon rests blue and the wind is the slider's again.
             SmllColorChm().set_backdrop(smllChimeBlue());
             Module1.flasher = 0;
-            Module1.wspd = SliderWind(Slider2().Value());
+            TakeWindFrom(Slider2());
             Timer2().set_mode(0);
         }
         break;
