@@ -6,7 +6,7 @@
 
 plat::WindowAccessor<ControlsInfoWindow> ControlsWindow;
 plat::WindowAccessor<AboutAeroluneWindow> AboutAerolune;
-plat::WindowAccessor<infowindowWindow> infowindow;
+plat::WindowAccessor<SetweaverInfoWindow> infowindow;
 plat::WindowAccessor<WoodWindow> Wood;
 
 namespace {
@@ -110,7 +110,7 @@ bool AboutAeroluneWindow::Event_MouseDown(int, int)
 
 // ---- Setweaver info
 
-void infowindowWindow::Layout()
+void SetweaverInfoWindow::Layout()
 {
     apply({.title = "Setweaver info",
            .frame = Frame::MovableModal,
@@ -184,16 +184,16 @@ void infowindowWindow::Layout()
 }
 
 namespace {
-const plat::EventBinding<infowindowWindow> kInfoBindings[] = {
-    plat::value_changed("ScrollBar1", &infowindowWindow::ScrollBar1_ValueChanged),
-    plat::action("PushButton1", &infowindowWindow::PushButton1_Action),
-    plat::activate(&infowindowWindow::Event_Activate),
+const plat::EventBinding<SetweaverInfoWindow> kInfoBindings[] = {
+    plat::value_changed("ScrollBar1", &SetweaverInfoWindow::ScrollBar1_ValueChanged),
+    plat::action("PushButton1", &SetweaverInfoWindow::PushButton1_Action),
+    plat::activate(&SetweaverInfoWindow::Event_Activate),
 };
 } // namespace
 
-void infowindowWindow::bind_events() { plat::bind_events(*this, kInfoBindings); }
+void SetweaverInfoWindow::bind_events() { plat::bind_events(*this, kInfoBindings); }
 
-void infowindowWindow::ScrollBar1_ValueChanged()
+void SetweaverInfoWindow::ScrollBar1_ValueChanged()
 {
     const int v = ScrollBar1().Value();
     if (v == 0)
@@ -204,10 +204,10 @@ void infowindowWindow::ScrollBar1_ValueChanged()
         ImageWell1().set_image(Modes3());
 }
 
-void infowindowWindow::PushButton1_Action() { Hide(); }
+void SetweaverInfoWindow::PushButton1_Action() { Hide(); }
 
 // Every time it comes to the front the window starts again on the first mode diagram.
-void infowindowWindow::Event_Activate()
+void SetweaverInfoWindow::Event_Activate()
 {
     ImageWell1().set_image(Modes1());
     ImageWell2().set_image(ScaleTones());

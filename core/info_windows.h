@@ -29,7 +29,7 @@ protected:
 };
 
 // "Setweaver info": the mode diagrams, chosen by a scroll bar, beside the scale-tones diagram.
-class infowindowWindow final : public plat::Window {
+class SetweaverInfoWindow final : public plat::Window {
 public:
     plat::ImageWell& ImageWell1() const { return get<plat::ImageWell>("ImageWell1"); }
     plat::ScrollBar& ScrollBar1() const { return get<plat::ScrollBar>("ScrollBar1"); }
@@ -66,7 +66,7 @@ protected:
 
 extern plat::WindowAccessor<ControlsInfoWindow> ControlsWindow;
 extern plat::WindowAccessor<AboutAeroluneWindow> AboutAerolune;
-extern plat::WindowAccessor<infowindowWindow> infowindow;
+extern plat::WindowAccessor<SetweaverInfoWindow> infowindow;
 extern plat::WindowAccessor<WoodWindow> Wood;
 
 // The texts the windows show (help_texts.cpp; the help text comes from system_words.h).

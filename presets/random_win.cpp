@@ -11,7 +11,7 @@
 #include "platform/numeric.h"
 #include "playback/chime_engine.h"
 
-plat::WindowAccessor<RandomWinWindow> RandomWin;
+plat::WindowAccessor<RandomPlaySettingsWindow> RandomWin;
 
 namespace {
 PresetsWindowLink no_presets_window;
@@ -94,7 +94,7 @@ const ControlSpec kControls[] = {
     {.kind = ControlKind::Separator, .name = "Separator2", .left = 96, .top = 316, .width = 174, .height = 2},
 };
 
-using W = RandomWinWindow;
+using W = RandomPlaySettingsWindow;
 const plat::EventBinding<W> kBindings[] = {
     plat::action("RndmCheck", &W::RndmCheck_Action),
     plat::open("RndmCheck", &W::RndmCheck_Open),
@@ -127,15 +127,15 @@ int32_t CountMyChimeFiles()
     return items ? int32_t(items->size()) : 0;
 }
 
-void RandomWinWindow::Layout()
+void RandomPlaySettingsWindow::Layout()
 {
     apply(kWindow);
     create_controls(kControls);
 }
 
-void RandomWinWindow::bind_events() { plat::bind_events(*this, kBindings); }
+void RandomPlaySettingsWindow::bind_events() { plat::bind_events(*this, kBindings); }
 
-void RandomWinWindow::RndmCheck_Action(int32_t index)
+void RandomPlaySettingsWindow::RndmCheck_Action(int32_t index)
 {
     // A failure here ends the handler; what it stored before stays.
     try {
@@ -147,7 +147,7 @@ void RandomWinWindow::RndmCheck_Action(int32_t index)
     }
 }
 
-void RandomWinWindow::RndmCheck_Open(int32_t index)
+void RandomPlaySettingsWindow::RndmCheck_Open(int32_t index)
 {
     try {
         if (index == 12 && RndmCheck(12).Value())
@@ -157,7 +157,7 @@ void RandomWinWindow::RndmCheck_Open(int32_t index)
     }
 }
 
-void RandomWinWindow::RandomOnOff_Action()
+void RandomPlaySettingsWindow::RandomOnOff_Action()
 {
     if (RandomOnOff().Value()) {
         for (int32_t i = 0; i <= 12; ++i)
@@ -180,15 +180,15 @@ void RandomWinWindow::RandomOnOff_Action()
     PresetsWindow().Refresh();
 }
 
-void RandomWinWindow::RandomPeriodSlider_ValueChanged() { Module1.RandomPeriod = RandomPeriodSlider().Value() * 5; }
+void RandomPlaySettingsWindow::RandomPeriodSlider_ValueChanged() { Module1.RandomPeriod = RandomPeriodSlider().Value() * 5; }
 
-void RandomWinWindow::Event_EnableMenuItems()
+void RandomPlaySettingsWindow::Event_EnableMenuItems()
 {
     if (auto* item = plat::app().menu_item("FileClose"))
         item->set_enabled(true);
 }
 
-void RandomWinWindow::Event_Activate()
+void RandomPlaySettingsWindow::Event_Activate()
 {
     RandomPeriodSlider().set_value(plat::to_int32(Module1.RandomPeriod / 5.0));
 }

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-class RandomWinWindow final : public plat::Window {
+class RandomPlaySettingsWindow final : public plat::Window {
 public:
     void RndmCheck_Action(int32_t index);
     void RndmCheck_Open(int32_t index);
@@ -27,7 +27,7 @@ protected:
     void bind_events() override;
 };
 
-extern plat::WindowAccessor<RandomWinWindow> RandomWin;
+extern plat::WindowAccessor<RandomPlaySettingsWindow> RandomWin;
 
 // What the settings window does to the presets window, which sits above it (it shows this window
 // and sets its boxes). The application links them at start; until then nothing is done.

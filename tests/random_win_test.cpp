@@ -93,7 +93,7 @@ TEST_F(RandomWinTest, TheWindowIsBuiltHiddenFromItsLayoutWithNothingChosen)
 {
     Module1.RandomOn = 1; // stored settings show only once the Random Play button sets them
     Module1.RndmPresets(3) = 1;
-    RandomWinWindow& w = *RandomWin;
+    RandomPlaySettingsWindow& w = *RandomWin;
     EXPECT_FALSE(w.Visible());
     EXPECT_EQ(w.Title(), "Random Play Settings");
     EXPECT_EQ(w.Width(), 366);
