@@ -164,8 +164,6 @@ void App::GetPresetChime()
         }
     } catch (const plat::NilObjectException&) {
         SlidersToFallBacks();
-    } catch (const plat::OutOfBoundsException&) {
-        // Only a damaged file gets here, and those are set aside above; go on with what was read.
     }
     // Start-up goes on whatever the file held: a program that shows no window and plays nothing
     // leaves the user nothing to quit from.
