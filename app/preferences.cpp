@@ -162,7 +162,10 @@ void App::GetPresetChime()
         } else {
             ApplyPreferences(read.value);
         }
-    } catch (const plat::NilObjectException&) {
+    } catch (const plat::NilObjectException& missing) {
+        // Start-up goes on with the sliders' first values; the failure is reported as the event
+        // loop reports one.
+        plat::report_failure(missing);
         SlidersToFallBacks();
     }
     // Start-up goes on whatever the file held: a program that shows no window and plays nothing
