@@ -380,7 +380,15 @@ void Window::pointer_move(int x, int y)
             if (on_mouse_enter)
                 on_mouse_enter();
         }
-        if (captured_ || pressed_)
+        if (Control* p = pressed_) {
+            const bool inside = p->bounds().contains(x, y);
+            if (inside != pressed_inside_) {
+                pressed_inside_ = inside;
+                p->changed();
+            }
+            return;
+        }
+        if (captured_)
             return;
         Control* c = hit(x, y);
         set_hover(c);
@@ -410,6 +418,7 @@ void Window::pointer_press(int x, int y)
             focus_ = c;
         if (c->interactive()) {
             pressed_ = c;
+            pressed_inside_ = true;
             return;
         }
         if (c->on_mouse_down && c->on_mouse_down(*c, x - c->Left(), y - c->Top()))
@@ -426,6 +435,7 @@ void Window::pointer_release(int x, int y)
                 c->on_mouse_up(*c, x - c->Left(), y - c->Top());
         } else if (Control* p = pressed_) {
             pressed_ = nullptr;
+            pressed_inside_ = false;
             // A held thumb gives its value on the release, wherever the pointer is.
             if (auto* r = dynamic_cast<RangeControl*>(p))
                 r->release_thumb();

@@ -179,6 +179,10 @@ public:
     // where a bar lies under the pointer.
     Control* scroll_hit(int x, int y) const;
     Control* hovered() const { return hovered_; }
+    // The interactive control a press in progress began on, and whether the pointer is over it
+    // still: a button shows itself down only then, and acts on a release only then.
+    const Control* pressed() const { return pressed_; }
+    bool pressed_inside() const { return pressed_inside_; }
     Control* focused() const { return focus_; }
     Control* captured() const { return captured_; }
     // What the pointer is over, with the pointer cursor it shows.
@@ -245,6 +249,7 @@ private:
     Control* hovered_ = nullptr;
     Control* captured_ = nullptr;
     Control* pressed_ = nullptr; // an interactive control under a press
+    bool pressed_inside_ = false; // the pointer is over pressed_ still
     Control* focus_ = nullptr;
     std::vector<std::unique_ptr<Control>> controls_;
     std::vector<Timer*> timers_; // in creation order, each also among controls_

@@ -171,5 +171,38 @@ TEST_F(PlatformMouse, ABevelButtonActsOnAReleaseInsideItOnly)
     }
 }
 
+TEST_F(PlatformMouse, APressedButtonKnowsWhetherThePointerIsOverItStillAndRepaintsWhenThatChanges)
+{
+    auto& w = make_window({row(ControlKind::BevelButton, "BevelButton1", 0, 0, 50, 20),
+                           row(ControlKind::PushButton, "PushButton1", 100, 0, 50, 20)});
+    const plat::Control& held = w.get<plat::BevelButton>("BevelButton1");
+    EXPECT_EQ(w.pressed(), nullptr);
+    w.pointer_press(10, 10);
+    EXPECT_EQ(w.pressed(), &held);
+    EXPECT_TRUE(w.pressed_inside());
+
+    const struct {
+        const char* step;
+        int x, y;
+        bool inside;
+    } moves[] = {
+        {"within it", 30, 15, true},
+        {"off it, over another button", 120, 10, false},
+        {"back onto it", 5, 5, true},
+        {"off it to nothing", 300, 300, false},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.step);
+        const uint64_t before = w.revision();
+        w.pointer_move(m.x, m.y);
+        EXPECT_EQ(w.pressed(), &held) << "the press stays with the button it began on";
+        EXPECT_EQ(w.pressed_inside(), m.inside);
+        EXPECT_EQ(w.revision() != before, std::string(m.step) != "within it") << "repainted only on a change";
+    }
+    w.pointer_release(300, 300);
+    EXPECT_EQ(w.pressed(), nullptr);
+    EXPECT_FALSE(w.pressed_inside());
+}
+
 } // namespace
 } // namespace platform_test

@@ -137,6 +137,9 @@ QColor ground_under(const Control& c)
     return QColor(int(std::lround(red / n)), int(std::lround(green / n)), int(std::lround(blue / n)));
 }
 
+// A button pressed and held with the pointer still over it looks down.
+bool held_down(const Control& c) { return c.window().pressed() == &c && c.window().pressed_inside(); }
+
 // ---- controls, each drawn in its own coordinates with (0, 0) at its top left
 
 void draw_static_text(QPainter& p, const StaticText& t, QRect r)
@@ -149,9 +152,9 @@ void draw_static_text(QPainter& p, const StaticText& t, QRect r)
     draw_text(p, r, flags, qtext(t.Text()), qfont(t.font), t.Enabled() ? colour : disabled_caption(colour, ground_under(t)));
 }
 
-void draw_bevel_button(QPainter& p, const BevelButton& b, QRect r, const Interaction* ix, bool hovered)
+void draw_bevel_button(QPainter& p, const BevelButton& b, QRect r, bool hovered)
 {
-    const bool down = ix && ix->pressed == &b && ix->pressed_inside;
+    const bool down = held_down(b);
     const bool lit = hovered && b.Enabled() && !down;
     // A rounded, bevelled face: light from the top left, darker when pushed in.
     const auto [face_top, face_bottom] = down  ? std::pair(QColor(170, 170, 176), QColor(198, 198, 204))
@@ -236,7 +239,7 @@ QPalette palette_for(bool enabled)
     return p;
 }
 
-void draw_push_button(QPainter& p, const PushButton& b, QRect r, const Interaction* ix, bool hovered)
+void draw_push_button(QPainter& p, const PushButton& b, QRect r, bool hovered)
 {
     QStyleOptionButton opt;
     opt.rect = r;
@@ -246,7 +249,7 @@ void draw_push_button(QPainter& p, const PushButton& b, QRect r, const Interacti
                              disabled_caption(palette().color(QPalette::Active, QPalette::ButtonText),
                                               palette().color(QPalette::Disabled, QPalette::Button)));
     opt.state = base_state(b);
-    const bool down = ix && ix->pressed == &b && ix->pressed_inside;
+    const bool down = held_down(b);
     opt.state |= down ? QStyle::State_Sunken : QStyle::State_Raised;
     if (hovered && b.Enabled())
         opt.state |= QStyle::State_MouseOver;
@@ -260,7 +263,7 @@ void draw_push_button(QPainter& p, const PushButton& b, QRect r, const Interacti
     style().drawControl(QStyle::CE_PushButton, &opt, &p);
 }
 
-void draw_check_box(QPainter& p, const CheckBox& b, QRect r, const Interaction* ix, bool hovered)
+void draw_check_box(QPainter& p, const CheckBox& b, QRect r, bool hovered)
 {
     QStyleOptionButton opt;
     opt.rect = r;
@@ -269,7 +272,7 @@ void draw_check_box(QPainter& p, const CheckBox& b, QRect r, const Interaction* 
         opt.palette.setColor(QPalette::Disabled, QPalette::WindowText,
                              disabled_caption(palette().color(QPalette::Active, QPalette::WindowText), ground_under(b)));
     opt.state = base_state(b) | (b.Value() ? QStyle::State_On : QStyle::State_Off);
-    if (ix && ix->pressed == &b && ix->pressed_inside)
+    if (held_down(b))
         opt.state |= QStyle::State_Sunken;
     if (hovered && b.Enabled())
         opt.state |= QStyle::State_MouseOver;
@@ -387,9 +390,9 @@ void draw_control(QPainter& p, const Control& c, const Interaction* ix, bool win
     const bool hovered = c.window().hovered() == &c;
     switch (c.kind()) {
     case ControlKind::StaticText: draw_static_text(p, static_cast<const StaticText&>(c), r); break;
-    case ControlKind::BevelButton: draw_bevel_button(p, static_cast<const BevelButton&>(c), r, ix, hovered); break;
-    case ControlKind::PushButton: draw_push_button(p, static_cast<const PushButton&>(c), r, ix, hovered); break;
-    case ControlKind::CheckBox: draw_check_box(p, static_cast<const CheckBox&>(c), r, ix, hovered); break;
+    case ControlKind::BevelButton: draw_bevel_button(p, static_cast<const BevelButton&>(c), r, hovered); break;
+    case ControlKind::PushButton: draw_push_button(p, static_cast<const PushButton&>(c), r, hovered); break;
+    case ControlKind::CheckBox: draw_check_box(p, static_cast<const CheckBox&>(c), r, hovered); break;
     case ControlKind::Slider:
     case ControlKind::ScrollBar: range_bar(static_cast<const RangeControl&>(c), ix).draw(p); break;
     case ControlKind::ListBox: draw_list_box(p, static_cast<const ListBox&>(c), r, ix, window_active); break;
@@ -525,7 +528,7 @@ void Bar::draw(QPainter& p) const
 
 Bar range_bar(const RangeControl& c, const Interaction* ix)
 {
-    const bool pressed = ix && ix->pressed == &c;
+    const bool pressed = ix && c.window().pressed() == &c;
     const bool scroll_bar = c.kind() == ControlKind::ScrollBar;
     // A scroll bar stands or lies by its shape; sliders are horizontal.
     const auto o = scroll_bar && c.Height() > c.Width() ? Qt::Vertical : Qt::Horizontal;

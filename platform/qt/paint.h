@@ -17,11 +17,11 @@ class QTextDocument;
 
 namespace plat::qt {
 
-// What the view knows about a window beyond the model: the look of a press in progress.
+// What the view knows about a window beyond the model: where in what it draws a press in progress
+// lies. Which control is pressed, and whether the pointer is over it still, is the model's
+// (Window::pressed(), Window::pressed_inside()).
 struct Interaction {
-    const Control* pressed = nullptr; // an interactive control under the pressed button
-    bool pressed_inside = false;      // the pointer is still over it
-    int pressed_part = 0;             // the QStyle::SubControl of a scroll bar under the press
+    int pressed_part = 0;             // the QStyle::SubControl of a bar under the press
     QPoint pointer{-1, -1};           // the last pointer position over the window
     int grab_offset = 0;              // pointer to thumb edge, along the thumb's axis
     // A list's or text area's scroll bar whose thumb is dragged, and the place it shows until the

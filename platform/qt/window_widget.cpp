@@ -320,8 +320,6 @@ void ContentWidget::press(QPoint at, bool double_click)
     core_.pointer_pressed();
     if (!model() || !ViewCore::model_free())
         return;
-    ix_.pressed = nullptr;
-    ix_.pressed_inside = false;
     ix_.pressed_part = 0;
     ix_.drag_value.reset();
     ix_.scrolling = nullptr;
@@ -377,8 +375,6 @@ void ContentWidget::press_control(Control& target, QPoint local, bool double_cli
         auto& r = static_cast<RangeControl&>(target);
         const Bar bar = range_bar(r, nullptr);
         const int part = bar.part_at(local);
-        ix_.pressed = &r;
-        ix_.pressed_inside = true;
         ix_.pressed_part = part;
         if (!bar.scroll_bar) {
             // A click on the track takes the thumb there; the value comes on release.
@@ -397,8 +393,6 @@ void ContentWidget::press_control(Control& target, QPoint local, bool double_cli
     }
     default:
         // Buttons and check boxes act on a release inside them; the model does that.
-        ix_.pressed = &target;
-        ix_.pressed_inside = true;
         return;
     }
 }
@@ -442,20 +436,15 @@ void ContentWidget::drag(QPoint at)
         update();
         return;
     }
-    if (!ix_.pressed)
+    // Whether the pointer is over a pressed button still is the model's (Window::pointer_move).
+    const Control* c = model()->pressed();
+    if (!c)
         return;
-    const Control& c = *ix_.pressed;
-    const QPoint local = at - QPoint(c.Left(), c.Top());
-    if (auto* r = dynamic_cast<RangeControl*>(const_cast<Control*>(&c)); r && r->thumb_held()) {
+    const QPoint local = at - QPoint(c->Left(), c->Top());
+    if (auto* r = dynamic_cast<RangeControl*>(const_cast<Control*>(c)); r && r->thumb_held()) {
         // The thumb follows the pointer; the value waits for the release.
         r->drag_thumb(range_bar(*r, &ix_).value_at(local, ix_.grab_offset));
         update();
-    } else {
-        const bool inside = c.bounds().contains(at.x(), at.y());
-        if (inside != ix_.pressed_inside) {
-            ix_.pressed_inside = inside;
-            update();
-        }
     }
 }
 
@@ -473,8 +462,6 @@ void ContentWidget::release(QPoint at)
         return;
     }
     Window* pressed_in = model();
-    ix_.pressed = nullptr;
-    ix_.pressed_inside = false;
     ix_.pressed_part = 0;
     ix_.drag_value.reset();
     if (!pressed_in)
