@@ -10,6 +10,10 @@
 
 class SplashWindow final : public plat::Window {
 public:
+    // The engine timer goes with the window, as a timer of its own would: the window is closed
+    // only when the program quits.
+    ~SplashWindow() override { Engine.Stop(); }
+
     // Building
     void CreateControls();
     void _CreateControls0();

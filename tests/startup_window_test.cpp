@@ -96,6 +96,22 @@ TEST_F(StartUpTest, TheChordSoundsAt400AndIsSweptAt1250ThenTheHandOverAt2000Star
     EXPECT_GT(sound.notes.back().at_ms, 4000);
 }
 
+TEST_F(StartUpTest, ClosingThePresetsWindowQuitsAndTheEngineRingsNoMoreOnceTheWindowsAreGone)
+{
+    StartProgram();
+    plat::loop().advance(2200); // past the hand-over, the engine running
+    ASSERT_EQ(StartUpWindow->TimerChimePlay().Mode(), 2);
+    // Unlike the Quit command, closing the window neither stops the engine nor silences the set.
+    plat::loop().dispatch([] { Applet1->Close(); });
+    plat::loop().run_pending();
+    ASSERT_TRUE(plat::app().quit_done());
+    EXPECT_EQ(StartUpWindow.existing(), nullptr);
+    EXPECT_EQ(Engine.TimerChimePlay().Mode(), 0);
+    const std::size_t heard = sound.notes.size();
+    plat::loop().advance(60000);
+    EXPECT_EQ(sound.notes.size(), heard);
+}
+
 TEST_F(StartUpTest, AClickHidesTheWindowAndHandsOverAtOnceWhileTheChordAndSweepsKeepTheirTimes)
 {
     StartProgram();
