@@ -584,6 +584,34 @@ TEST_F(QtViewTest, ClicksReachTheModelAsOneChangeEach)
     EXPECT_EQ(page_changes, 1);
 }
 
+TEST_F(QtViewTest, AButtonHeldDownLooksDownOnlyWhileThePointerIsOverIt)
+{
+    auto w = show_sample();
+    view->sync();
+    QWidget& c = content(*w);
+    for (const char* name : {"OK", "Play"}) {
+        SCOPED_TRACE(name);
+        const Control& button = *w->find(name);
+        const QRect area(button.Left(), button.Top(), button.Width(), button.Height());
+        const QPoint middle = area.center();
+        auto look = [&] {
+            view->sync();
+            return c.grab().toImage().copy(area).convertToFormat(QImage::Format_RGB32);
+        };
+        mouse(c, QEvent::MouseMove, middle);
+        const QImage up = look(); // under the pointer, not pressed
+        mouse(c, QEvent::MouseButtonPress, middle);
+        const QImage held = look();
+        EXPECT_NE(held, up);
+        mouse(c, QEvent::MouseMove, QPoint(area.right() + 60, area.bottom() + 60));
+        EXPECT_EQ(look(), up) << "dragged off it";
+        mouse(c, QEvent::MouseMove, middle);
+        EXPECT_EQ(look(), held) << "back over it";
+        mouse(c, QEvent::MouseButtonRelease, middle);
+        EXPECT_EQ(look(), up) << "released";
+    }
+}
+
 TEST_F(QtViewTest, TheScrollBarsOfListsAndTextAreasMoveTheModelsScrollPosition)
 {
     auto w = show_sample();
