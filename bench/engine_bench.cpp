@@ -6,45 +6,15 @@
 #include "platform/event_loop.h"
 #include "platform/sound/fluid_sound_output.h"
 #include "platform/sound_output.h"
+#include "play_counting.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 
 namespace {
 
-double cpu_seconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-// Passes every call on and counts the chimes struck.
-class CountingOutput final : public plat::SoundOutput {
-public:
-    explicit CountingOutput(plat::SoundOutput& inner) : inner_(inner) {}
-    int open_player() override { return inner_.open_player(); }
-    void close_player(int player) override { inner_.close_player(player); }
-    void play_note(int player, int instrument, int pitch, int velocity, int64_t at_ms) override
-    {
-        if (velocity > 0)
-            ++strikes;
-        inner_.play_note(player, instrument, pitch, velocity, at_ms);
-    }
-    long strikes = 0;
-
-private:
-    plat::SoundOutput& inner_;
-};
-
-struct Result {
-    double cpu_s = 0;
-    long strikes = 0;
-    int peak_voices = 0;
-    float peak_amplitude = 0;
-};
+using Result = PlayResult;
 
 // The engine as a first run's hand-over starts it, then the wind and gusts as a user sets them,
 // and `minutes` of play rendered a second at a time.

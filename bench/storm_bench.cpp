@@ -7,6 +7,7 @@
 #include "platform/event_loop.h"
 #include "platform/sound/fluid_sound_output.h"
 #include "platform/sound_output.h"
+#include "play_counting.h"
 #include "presets/applet1.h"
 #include "presets/random_win.h"
 
@@ -14,42 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 
 namespace {
 
-double cpu_seconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-// Passes every call on and counts the chimes struck.
-class CountingOutput final : public plat::SoundOutput {
-public:
-    explicit CountingOutput(plat::SoundOutput& inner) : inner_(inner) {}
-    int open_player() override { return inner_.open_player(); }
-    void close_player(int player) override { inner_.close_player(player); }
-    void play_note(int player, int instrument, int pitch, int velocity, int64_t at_ms) override
-    {
-        if (velocity > 0)
-            ++strikes;
-        inner_.play_note(player, instrument, pitch, velocity, at_ms);
-    }
-    long strikes = 0;
-
-private:
-    plat::SoundOutput& inner_;
-};
-
-struct Result {
-    double cpu_s = 0;
-    long strikes = 0;
-    int peak_voices = 0;
-    float peak_amplitude = 0;
-};
+using Result = PlayResult;
 
 // Start-up on a first run, the hand-over, then the wind slider and the Gusty box as a user sets
 // them, random play at its shortest period, and `minutes` of play rendered a second at a time with a
