@@ -25,9 +25,6 @@ while (($#)); do
     *) echo "audition_bench: unknown option $1" >&2; exit 2 ;;
   esac
 done
-program="$build/Aerolune 4.2/bin/aerolune"
-probe="$build/bench/libnote_probe.so"
-[ -x "$program" ] || { echo "audition_bench: no program at $program" >&2; exit 2; }
 bench_name=audition_bench
 . "$here/bench_session.sh"
 rpid= ppid=

@@ -1,8 +1,12 @@
 # Sourced by the live benchmarks: checks what they need, then opens a private session for the
 # program under test in "$out" (emptied first): fresh settings and runtime folders, an X display
 # of its own (Xvfb) and a PulseAudio daemon whose default output is a null sink named "capture".
-# Sets $python (a python3 with numpy), $xpid and $kpid; the caller's cleanup runs session_end.
-# Needs $bench_name (for messages) and $out set by the caller.
+# Sets $program and $probe (the program under test and the note probe in the build folder), $python
+# (a python3 with numpy), $xpid and $kpid; the caller's cleanup runs session_end.
+# Needs $bench_name (for messages), $build and $out set by the caller.
+program="$build/Aerolune 4.2/bin/aerolune"
+probe="$build/bench/libnote_probe.so"
+[ -x "$program" ] || { echo "$bench_name: no program at $program" >&2; exit 2; }
 for c in Xvfb xdotool pulseaudio parecord pacat pactl; do
   command -v "$c" >/dev/null || { echo "$bench_name: needs $c" >&2; exit 2; }
 done

@@ -22,8 +22,6 @@ while (($#)); do
     *) echo "level_live: unknown option $1" >&2; exit 2 ;;
   esac
 done
-program="$build/Aerolune 4.2/bin/aerolune"
-[ -x "$program" ] || { echo "level_live: no program at $program" >&2; exit 2; }
 bench_name=level_live
 . "$here/bench_session.sh"
 rpid= ppid=

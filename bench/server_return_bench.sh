@@ -28,9 +28,6 @@ while (($#)); do
     *) echo "server_return_bench: unknown option $1" >&2; exit 2 ;;
   esac
 done
-program="$build/Aerolune 4.2/bin/aerolune"
-probe="$build/bench/libnote_probe.so"
-[ -x "$program" ] || { echo "server_return_bench: no program at $program" >&2; exit 2; }
 bench_name=server_return_bench
 . "$here/bench_session.sh"
 rpid= ppid=

@@ -22,8 +22,6 @@ while (($#)); do
     *) echo "soak: unknown option $1" >&2; exit 2 ;;
   esac
 done
-program="$build/Aerolune 4.2/bin/aerolune"
-[ -x "$program" ] || { echo "soak: no program at $program" >&2; exit 2; }
 bench_name=soak
 . "$here/bench_session.sh"
 rpid= ppid=
