@@ -726,8 +726,9 @@ TEST_F(ImmediatePlayer, ItsNotesTakeTheShortLeadWhileSetAndTimedNotesKeepTheirsT
         const auto heard = first_sound(out->samples(), rendered);
         ASSERT_TRUE(heard);
         EXPECT_TRUE(on_time(*heard, due)) << "heard at frame " << *heard << ", due at " << due;
-        if (step.short_lead)
+        if (step.short_lead) {
             EXPECT_LT(lead_frames(true), timed_lead / 4);
+        }
         EXPECT_EQ(lead_frames(false), timed_lead);
         render_for(40 * period); // dies away before the next one
     }
