@@ -35,7 +35,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-rate=$(pactl list sinks 2>/dev/null | awk '/Sample Specification/ {sub("Hz", "", $NF); print $NF; exit}')
+rate=$(pactl list sinks 2>/dev/null | awk '/Sample Spec/ {sub("Hz", "", $NF); print $NF; exit}')
 echo "${rate:-44100}" >"$out/rate.txt"
 "$python" "$here/timed_record.py" capture.monitor "$(cat "$out/rate.txt")" "$out/rec" & rpid=$!
 sleep 1

@@ -33,14 +33,7 @@ Result Play(int wind, int minutes, plat::FluidSoundOutput* synth, plat::SoundOut
         if (synth)
             synth->render_until(plat::loop().now());
     }
-    Result r;
-    r.cpu_s = cpu_seconds() - cpu_before;
-    r.strikes = counting.strikes;
-    if (synth) {
-        r.peak_voices = synth->peak_voices();
-        r.peak_amplitude = synth->peak_amplitude();
-    }
-    return r;
+    return PlayResultOf(cpu_before, counting, synth);
 }
 
 } // namespace

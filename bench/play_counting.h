@@ -1,6 +1,7 @@
 #pragma once
 // What the offline play benchmarks share: the process's CPU time, a note output that counts the
 // chimes struck on their way to the synthesiser, and what one run of play gives.
+#include "platform/sound/fluid_sound_output.h"
 #include "platform/sound_output.h"
 
 #include <cstdint>
@@ -38,3 +39,17 @@ struct PlayResult {
     int peak_voices = 0;
     float peak_amplitude = 0;
 };
+
+// What a run gives once played: the CPU since `cpu_before`, the chimes counted and, where the run
+// rendered through the synthesiser, its peak voices and amplitude.
+inline PlayResult PlayResultOf(double cpu_before, const CountingOutput& counting, plat::FluidSoundOutput* synth)
+{
+    PlayResult r;
+    r.cpu_s = cpu_seconds() - cpu_before;
+    r.strikes = counting.strikes;
+    if (synth) {
+        r.peak_voices = synth->peak_voices();
+        r.peak_amplitude = synth->peak_amplitude();
+    }
+    return r;
+}

@@ -13,6 +13,18 @@ namespace {
 // A lull at wind 0.8 without slow run: int(17500 x 0.6 / 3.4) = 3087 ms.
 #define LULL_3087 0.5, 0.5, 0.5
 
+// A rhythm left a rebound pending: chime 1 then chime 3, at velocity 70, 1000 ms apart, shortened
+// by 0.7 each time.
+void PendRebound()
+{
+    Engine.rflag = 1;
+    Engine.rn = 1;
+    Engine.rn2 = 3;
+    Engine.rvel = 70;
+    Engine.rtim = 1000;
+    Engine.rtim2 = 0.7f;
+}
+
 TEST_F(EngineTest, ASlowRunStrikesSoftlyAtLongIrregularDelays)
 {
     struct Case {
@@ -89,12 +101,7 @@ TEST_F(EngineTest, ALullRestsLongerAsTheWindFallsAndMaySetUpASlowRun)
 TEST_F(EngineTest, ALullPlaysAPendingReboundInsteadOfResting)
 {
     Engine.xstart = 0;
-    Engine.rflag = 1;
-    Engine.rn = 1;
-    Engine.rn2 = 3;
-    Engine.rvel = 70;
-    Engine.rtim = 1000;
-    Engine.rtim2 = 0.7f;
+    PendRebound();
     // The prologue's chime 2 is neither of the rhythm's, so the rebound keeps it and draws none.
     Tick({PROLOGUE, TO_LULL, 0.5, 0.4, 0.8});
     EXPECT_EQ(struck, (std::vector<Struck>{{113, 64, 49}}));
@@ -188,12 +195,7 @@ TEST_F(EngineTest, WithTheSwitchDueAPendingReboundStillPlaysAndItsDelayWaitsOnTh
     Module1.RandomOn = 1;
     Module1.RandomPeriod2 = 10;
     Engine.randomcounter = 10;
-    Engine.rflag = 1;
-    Engine.rn = 1;
-    Engine.rn2 = 3;
-    Engine.rvel = 70;
-    Engine.rtim = 1000;
-    Engine.rtim2 = 0.7f;
+    PendRebound();
     EngineTimer().set_mode(2);
     Tick({PROLOGUE, TO_LULL, 0.5, 0.5, 0.4, 0.8});
     EXPECT_EQ(struck, (std::vector<Struck>{{113, 64, 49}}));

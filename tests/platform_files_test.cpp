@@ -46,6 +46,16 @@ protected:
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return FolderItem(dir / name);
     }
+    // The pid of a process that has ended and been reaped: its temporary files are a killed writer's.
+    static pid_t gone_pid()
+    {
+        const pid_t pid = ::fork();
+        if (pid == 0)
+            ::_exit(0);
+        EXPECT_GT(pid, 0);
+        ::waitpid(pid, nullptr, 0);
+        return pid;
+    }
     FolderItem text_file(const std::string& name, const std::string& text)
     {
         return file_with(name, Bytes(text.begin(), text.end()));
@@ -147,12 +157,7 @@ TEST_F(PlatformFiles, AWholeFileWriteClearsTheStaleTemporaryFilesOfItsOwnTargetO
 {
     // A writer killed between creating its temporary file and renaming it leaves the file behind;
     // the next write of the same file clears those whose writer is gone.
-    const pid_t gone = ::fork();
-    if (gone == 0)
-        ::_exit(0);
-    ASSERT_GT(gone, 0);
-    ::waitpid(gone, nullptr, 0);
-    const std::string dead = std::to_string(gone), ours = std::to_string(::getpid()),
+    const std::string dead = std::to_string(gone_pid()), ours = std::to_string(::getpid()),
                       alive = std::to_string(::getppid());
     struct Case {
         std::string name;
@@ -300,12 +305,7 @@ TEST_F(PlatformFiles, ASaveKilledMidWriteLeavesOnlyAHiddenFileThatIsClearedOnceI
 
 TEST_F(PlatformFiles, ClearingInterruptedWritesTakesOnlyOursWhoseWriterIsGone)
 {
-    const pid_t gone = ::fork();
-    if (gone == 0)
-        ::_exit(0);
-    ASSERT_GT(gone, 0);
-    ::waitpid(gone, nullptr, 0);
-    const std::string dead = std::to_string(gone), ours = std::to_string(::getpid()),
+    const std::string dead = std::to_string(gone_pid()), ours = std::to_string(::getpid()),
                       alive = std::to_string(::getppid());
     struct Case {
         std::string name;
