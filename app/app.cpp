@@ -16,7 +16,6 @@
 #include "presets/random_win.h"
 
 #include <filesystem>
-#include <string_view>
 
 App::App()
 {
@@ -40,28 +39,24 @@ App& TheApp() { return static_cast<App&>(plat::app()); }
 namespace {
 
 // A save cut short (the program killed mid-write) leaves its hidden temporary file beside the file
-// it was saving; earlier versions left it unhidden, where random play took it for a chime-set file.
-// Those of the folders the program itself keeps files in are cleared at each start. Anywhere else
-// the next save of the same file clears them.
+// it was saving. Those of the folders the program itself keeps files in are cleared at each start;
+// anywhere else the next save into the same folder clears them.
 void ClearInterruptedSaves()
 {
     namespace fs = std::filesystem;
-    const auto preferences_name = [](std::string_view n) { return n == kPreferencesFileName; };
     const fs::path preferences = plat::folders::preferences().Child(kPreferencesFileName).path();
-    plat::clear_interrupted_writes(preferences.parent_path(), preferences_name);
+    plat::clear_interrupted_writes(preferences.parent_path());
     // A linked preferences file is written beside the file it leads to.
     if (const auto target = plat::final_target(preferences); target && target->parent_path() != preferences.parent_path())
-        plat::clear_interrupted_writes(target->parent_path(), [&](std::string_view n) { return n == target->filename().string(); });
+        plat::clear_interrupted_writes(target->parent_path());
 
-    // Any name random play would count.
-    const auto listed = [](std::string_view n) { return !n.empty() && n[0] != '.'; };
     const plat::FolderItem beside = plat::folders::get(kMyChimeFilesName);
     if (beside.Directory())
-        plat::clear_interrupted_writes(beside.path(), listed);
+        plat::clear_interrupted_writes(beside.path());
     const plat::FolderItem dialogs = ChimeSetFolder();
     std::error_code ec;
     if (dialogs.valid() && !(beside.Directory() && fs::equivalent(dialogs.path(), beside.path(), ec)))
-        plat::clear_interrupted_writes(dialogs.path(), listed);
+        plat::clear_interrupted_writes(dialogs.path());
 }
 
 } // namespace

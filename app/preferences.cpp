@@ -21,12 +21,12 @@ namespace {
 // set aside where it lies and the link stays, so that the next quit writes the file it leads to.
 void SetAside(const plat::FolderItem& f)
 {
-    std::error_code ec;
     const auto file = plat::final_target(f.path()).value_or(f.path());
-    auto aside = file;
-    aside += ".damaged";
-    std::filesystem::rename(file, aside, ec);
-    std::fprintf(stderr, "aerolune: the preferences file was damaged; it was kept as %s\n", aside.c_str());
+    // One set aside before (the user's to look at) is kept too: this one takes the next free name.
+    if (const auto aside = plat::set_aside(file, ".damaged"))
+        std::fprintf(stderr, "aerolune: the preferences file was damaged; it was kept as %s\n", aside->c_str());
+    else
+        std::fprintf(stderr, "aerolune: the preferences file was damaged and could not be set aside\n");
 }
 
 // The reader's screen clamp: the presets window's size as it is now, a margin of 6 at the bottom

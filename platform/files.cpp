@@ -4,9 +4,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <functional>
 #include <string_view>
 #include <signal.h>
 #include <sys/stat.h>
@@ -179,16 +179,6 @@ pid_t temporary_file_writer(std::string_view name)
     return writer_of(name.substr(tag + sizeof kTemporaryTag - 1));
 }
 
-// The writer of a temporary file as earlier versions named them, "<name>.part-<pid>-<n>", when
-// `earlier_target` takes its <name>; 0 for any other name.
-pid_t earlier_temporary_file_writer(std::string_view name, const std::function<bool(std::string_view)>& earlier_target)
-{
-    const auto part = name.rfind(".part-");
-    if (part == std::string_view::npos || part == 0 || !earlier_target(name.substr(0, part)))
-        return 0;
-    return writer_of(name.substr(part + 6));
-}
-
 // A temporary file's writer is gone when no process has its id. Ours is never writing one while
 // this runs (writes run one at a time, and this runs only beside one); any other process that
 // lives, or that we may not signal (another user's), may be another copy writing it right now.
@@ -197,17 +187,14 @@ bool writer_gone(pid_t writer)
     return writer == ::getpid() || (::kill(writer, 0) != 0 && errno == ESRCH);
 }
 
-void clear_interrupted_writes_except(const fs::path& folder, const std::function<bool(std::string_view)>& earlier_target,
-                                     const fs::path& except)
+void clear_interrupted_writes_except(const fs::path& folder, const fs::path& except)
 {
     std::error_code ec;
     for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name == except.filename().string())
             continue;
-        pid_t writer = temporary_file_writer(name);
-        if (writer == 0)
-            writer = earlier_temporary_file_writer(name, earlier_target);
+        const pid_t writer = temporary_file_writer(name);
         std::error_code ignored;
         if (writer > 0 && writer_gone(writer) && fs::is_regular_file(it->symlink_status(ignored)))
             fs::remove(it->path(), ignored);
@@ -245,9 +232,34 @@ std::optional<fs::path> final_target(const fs::path& path)
     return std::nullopt;
 }
 
-void clear_interrupted_writes(const fs::path& folder, const std::function<bool(std::string_view)>& earlier_target)
+void clear_interrupted_writes(const fs::path& folder)
 {
-    clear_interrupted_writes_except(folder, earlier_target, {});
+    clear_interrupted_writes_except(folder, {});
+}
+
+std::optional<fs::path> set_aside(const fs::path& file, const std::string& suffix)
+{
+    // Many names are tried at most: past that the folder is full of them, or not writable at all.
+    constexpr int kMostTries = 1000;
+    for (int n = 1; n <= kMostTries; ++n) {
+        fs::path aside = file;
+        aside += n == 1 ? suffix : suffix + "-" + std::to_string(n);
+        // One step that fails where the name is taken, so a name set aside meanwhile by another
+        // copy is not replaced either. A file system that cannot rename so is asked whether the
+        // name is free first.
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+            return aside;
+        if (errno == EEXIST)
+            continue;
+        if (errno != EINVAL && errno != ENOSYS)
+            return std::nullopt;
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(aside, ec)))
+            continue;
+        fs::rename(file, aside, ec);
+        return ec ? std::nullopt : std::optional<fs::path>(aside);
+    }
+    return std::nullopt;
 }
 
 bool write_file_atomically(const fs::path& path, const std::vector<uint8_t>& bytes)
@@ -279,8 +291,7 @@ bool write_file_atomically(const fs::path& path, const std::vector<uint8_t>& byt
     struct stat old_file {};
     if (::stat(target->c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode))
         (void)::fchmod(fd, old_file.st_mode & 07777);
-    const std::string target_name = target->filename().string();
-    clear_interrupted_writes_except(target->parent_path(), [&](std::string_view n) { return n == target_name; }, tmp);
+    clear_interrupted_writes_except(target->parent_path(), tmp);
     bool ok = true;
     for (std::size_t done = 0; ok && done < bytes.size();) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

@@ -5,11 +5,9 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace plat {
@@ -123,11 +121,15 @@ bool write_file_atomically(const std::filesystem::path& path, const std::vector<
 // Nothing for a loop of links.
 std::optional<std::filesystem::path> final_target(const std::filesystem::path& path);
 
+// Renames a file to its own name followed by `suffix` ("Settings.alp.damaged") in its folder, or,
+// where that name is taken, followed by the suffix and "-2", "-3" and so on: a file set aside earlier
+// is never replaced. The name given, or nothing when the file could not be renamed.
+std::optional<std::filesystem::path> set_aside(const std::filesystem::path& file, const std::string& suffix);
+
 // Removes from a folder the temporary files of writes that were cut short, whose writer is no
-// longer running: ours, and those earlier versions named "<name>.part-<pid>-<n>" where
-// `earlier_target` takes <name>. A writer that still runs may be another copy of the program writing
-// right now: its files stay. Nothing else in the folder is touched.
-void clear_interrupted_writes(const std::filesystem::path& folder,
-                              const std::function<bool(std::string_view)>& earlier_target);
+// longer running: only names this program gives (".<name>.aerolune-part-<pid>-<n>"), so a user's
+// file is never taken for one, whatever it is called. A writer that still runs may be another copy
+// of the program writing right now: its files stay. Nothing else in the folder is touched.
+void clear_interrupted_writes(const std::filesystem::path& folder);
 
 } // namespace plat

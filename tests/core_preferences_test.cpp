@@ -191,6 +191,29 @@ TEST_F(PreferencesTest, ADamagedFileIsSetAsideAndTheProgramStartsFresh)
     }
 }
 
+// Each damaged file is the user's to look at: one set aside at an earlier start is never replaced
+// by the next.
+TEST_F(PreferencesTest, ADamagedFileSetAsideEarlierIsKeptBesideTheNextOne)
+{
+    const auto aside = [&](const std::string& suffix) {
+        auto p = prefs_file();
+        p += suffix;
+        return p;
+    };
+    WriteAll(aside(".damaged"), Words({40, 1, 2, 3}));
+    WriteAll(aside(".damaged-2"), Words({-5, 0, 0}));
+    const std::vector<uint8_t> third = Words({0, 1000000000, 65});
+    WriteAll(prefs_file(), third);
+
+    StartProgram();
+
+    EXPECT_EQ(Module1.FirstRun, 1);
+    EXPECT_EQ(ReadAll(aside(".damaged")), Words({40, 1, 2, 3}));
+    EXPECT_EQ(ReadAll(aside(".damaged-2")), Words({-5, 0, 0}));
+    EXPECT_EQ(ReadAll(aside(".damaged-3")), third);
+    EXPECT_EQ(std::filesystem::file_size(prefs_file()), 0u) << "a fresh, empty file in its place";
+}
+
 TEST_F(PreferencesTest, AHugeFileIsSetAsideWithoutBeingReadWhole)
 {
     // 256 MB of nothing (sparse: it costs no disk), where the program may map only 64 MB more.
@@ -207,7 +230,7 @@ TEST_F(PreferencesTest, AHugeFileIsSetAsideWithoutBeingReadWhole)
 }
 
 // Saves cut short leave temporary files behind. A start clears those of the folders the program keeps
-// files in, whose writer is gone; an earlier version's, unhidden, random play counted as chime sets.
+// files in, whose writer is gone, and never a user's file, however it is named.
 TEST_F(PreferencesTest, AStartClearsWhatSavesCutShortLeftAndNothingElse)
 {
     const pid_t gone = ::fork();
@@ -222,15 +245,15 @@ TEST_F(PreferencesTest, AStartClearsWhatSavesCutShortLeftAndNothingElse)
         bool cleared;
     };
     const Case cases[] = {
-        {chimes / ("Set.alf.part-" + dead + "-0"), true},
-        {chimes / ("untitled.part-" + dead + "-4"), true},
         {chimes / (".Set.alf.aerolune-part-" + dead + "-1"), true},
-        {chimes / ("Set.alf.part-" + alive + "-0"), false}, // another copy may be saving it now
-        {chimes / (".Set.alf.aerolune-part-" + alive + "-0"), false},
+        {chimes / (".untitled.aerolune-part-" + dead + "-4"), true},
+        {chimes / (".Set.alf.aerolune-part-" + alive + "-0"), false}, // another copy may be saving it now
+        {chimes / "Gamelan.part-2024-12", false},                      // a user's set
+        {chimes / ("Set.alf.part-" + dead + "-0"), false},
         {chimes / "Set.alf", false},
         {chimes / ".hidden", false},
-        {prefs_dir / ("Aerolune_Preferences.alp.part-" + dead + "-0"), true},
         {prefs_dir / (".Aerolune_Preferences.alp.aerolune-part-" + dead + "-0"), true},
+        {prefs_dir / ("Aerolune_Preferences.alp.part-" + dead + "-0"), false},
         {prefs_dir / ("other-program.conf.part-" + dead + "-0"), false}, // a folder shared with others
     };
     for (const Case& c : cases)
@@ -240,7 +263,7 @@ TEST_F(PreferencesTest, AStartClearsWhatSavesCutShortLeftAndNothingElse)
 
     for (const Case& c : cases)
         EXPECT_EQ(std::filesystem::exists(c.file), !c.cleared) << c.file;
-    EXPECT_EQ(CountMyChimeFiles(), 2) << "Set.alf and the one another copy is writing";
+    EXPECT_EQ(CountMyChimeFiles(), 3) << "Set.alf and the user's two sets; hidden names are not listed";
 }
 
 // A settings file kept elsewhere and linked to: read through the link, written through it, and the

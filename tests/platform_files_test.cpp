@@ -153,10 +153,10 @@ TEST_F(PlatformFiles, AStreamDroppedWithoutCloseLeavesTheOldFileAsItWas)
     EXPECT_EQ(FolderItem(dir).Count(), 1) << "no half-written file is left beside it";
 }
 
-TEST_F(PlatformFiles, AWholeFileWriteClearsTheStaleTemporaryFilesOfItsOwnTargetOnly)
+TEST_F(PlatformFiles, AWholeFileWriteClearsTheStaleTemporaryFilesOfItsFolderAndNothingElse)
 {
     // A writer killed between creating its temporary file and renaming it leaves the file behind;
-    // the next write of the same file clears those whose writer is gone.
+    // the next write into the same folder clears those whose writer is gone.
     const std::string dead = std::to_string(gone_pid()), ours = std::to_string(::getpid()),
                       alive = std::to_string(::getppid());
     struct Case {
@@ -164,16 +164,13 @@ TEST_F(PlatformFiles, AWholeFileWriteClearsTheStaleTemporaryFilesOfItsOwnTargetO
         bool cleared;
     };
     const std::vector<Case> cases = {
-        {"Set.alf.part-" + dead + "-0", true},
-        {"Set.alf.part-" + dead + "-17", true},
-        {"Set.alf.part-" + ours + "-999", true}, // ours, but not being written now
-        {"Set.alf.part-" + alive + "-0", false}, // another writer still running
-        {"Other.alf.part-" + dead + "-0", false},
-        {"Set.alf.part-" + dead, false},
-        {"Set.alf.part-" + dead + "-0x", false},
-        {"Set.alf.part--0", false},
+        {".Set.alf.aerolune-part-" + dead + "-0", true},
+        {".Other.alf.aerolune-part-" + dead + "-17", true},
+        {".Set.alf.aerolune-part-" + ours + "-999", true}, // ours, but not being written now
+        {".Set.alf.aerolune-part-" + alive + "-0", false}, // another writer still running
+        {"Set.alf.part-" + dead + "-0", false},             // a user's name, whatever it looks like
         {"Set.alf.partial", false},
-        {"Sub/Set.alf.part-" + dead + "-0", false},
+        {"Sub/.Set.alf.aerolune-part-" + dead + "-0", false},
     };
     fs::create_directory(dir / "Sub");
     for (const Case& c : cases)
@@ -298,11 +295,13 @@ TEST_F(PlatformFiles, ASaveKilledMidWriteLeavesOnlyAHiddenFileThatIsClearedOnceI
     EXPECT_EQ(left[0].front(), '.') << left[0];
     EXPECT_NE(left[0].find(std::to_string(child)), std::string::npos) << "named after its writer: " << left[0];
 
-    plat::clear_interrupted_writes(dir, [](std::string_view) { return false; });
+    plat::clear_interrupted_writes(dir);
     EXPECT_EQ(FolderItem(dir).Count(), 1);
     EXPECT_TRUE(fs::exists(dir / "Set.alf"));
 }
 
+// Only names this program gives are ever taken for temporary files: a user's file named like
+// "Gamelan.part-2024-12" is a chime set, whatever process 2024 is.
 TEST_F(PlatformFiles, ClearingInterruptedWritesTakesOnlyOursWhoseWriterIsGone)
 {
     const std::string dead = std::to_string(gone_pid()), ours = std::to_string(::getpid()),
@@ -316,25 +315,27 @@ TEST_F(PlatformFiles, ClearingInterruptedWritesTakesOnlyOursWhoseWriterIsGone)
         {".Other.alf.aerolune-part-" + dead + "-12", true},
         {".Set.alf.aerolune-part-" + ours + "-3", true},  // ours, and we write nothing now
         {".Set.alf.aerolune-part-" + alive + "-0", false}, // another copy may be writing it now
-        {"Set.alf.part-" + dead + "-0", true},             // an earlier version's, of a name it takes
-        {"Set.alf.part-" + alive + "-0", false},
-        {"Kept.txt.part-" + dead + "-0", false},           // of a name it does not take
+        {"Gamelan.part-" + dead + "-12", false},           // a user's file
+        {"Set.alf.part-" + dead + "-0", false},
+        {"Kept.txt.part-" + dead + "-0", false},
         {"Set.alf.aerolune-part-" + dead + "-0", false},   // not hidden: not a name we give
         {".aerolune-part-" + dead + "-0", false},
         {".Set.alf.aerolune-part-" + dead, false},
         {".Set.alf.aerolune-part-x-0", false},
+        {".Set.alf.aerolune-part-" + dead + "-0x", false},
+        {".Set.alf.aerolune-part--0", false},
         {".Set.alf", false},
         {"Set.alf", false},
     };
     for (const Case& c : cases)
         file_with(c.name, {1});
-    fs::create_directory(dir / ("Folder.alf.part-" + dead + "-0"));
+    fs::create_directory(dir / (".Folder.alf.aerolune-part-" + dead + "-0"));
 
-    plat::clear_interrupted_writes(dir, [](std::string_view n) { return n.size() >= 4 && n.substr(n.size() - 4) == ".alf"; });
+    plat::clear_interrupted_writes(dir);
 
     for (const Case& c : cases)
         EXPECT_EQ(fs::exists(dir / c.name), !c.cleared) << c.name;
-    EXPECT_TRUE(fs::is_directory(dir / ("Folder.alf.part-" + dead + "-0"))) << "only files are cleared";
+    EXPECT_TRUE(fs::is_directory(dir / (".Folder.alf.aerolune-part-" + dead + "-0"))) << "only files are cleared";
 }
 
 TEST_F(PlatformFiles, AMissingFileAFolderOrAFifoGivesNoStreamWithoutBlocking)
