@@ -124,6 +124,13 @@ void Application::run_quit()
 
 void Application::adopt(std::shared_ptr<Window> w) { windows_.push_back(std::move(w)); }
 
+void Application::keep_windows_on_screen()
+{
+    for (const auto& w : windows_)
+        if (w->Visible())
+            w->keep_on_screen();
+}
+
 void Application::bring_to_front(Window& w)
 {
     auto it = std::find_if(windows_.begin(), windows_.end(), [&](auto& p) { return p.get() == &w; });

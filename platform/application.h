@@ -68,6 +68,9 @@ public:
     Window* front_window() const { return active_; }
     Window* active_window() const { return active_; }
     void bring_to_front(Window& w);
+    // The screen's metrics changed (the window manager's title bar became known): every shown
+    // window is kept wholly on the screen again, as when it showed.
+    void keep_windows_on_screen();
     void activate(Window& w);
     void window_hidden(Window& w);
     void window_closed(Window& w);

@@ -20,11 +20,20 @@ private:
 };
 Keyboard& keyboard();
 
+struct Margins {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const Margins&) const = default;
+};
+
 struct Screen {
     int Width = 1280, Height = 1024;
     int AvailableLeft = 0, AvailableTop = 0, AvailableWidth = 1280, AvailableHeight = 1024;
     // The menu bar a window carries above its content area; 0 where the menus are the screen's.
     int MenuBarHeight = 0;
+    // The frame a window manager puts around a window it frames, its title bar above and its
+    // borders, as the view has seen it on a window of ours; none with no window manager, or before
+    // any window was framed.
+    Margins WindowFrame{};
     // The available areas of any further screens.
     std::vector<Rect> OtherAvailable{};
 

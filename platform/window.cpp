@@ -110,7 +110,9 @@ void Window::set_position(int left, int top)
 Rect Window::frame_bounds() const
 {
     const int bar = shows_menu_bar() ? screen().MenuBarHeight : 0;
-    return {bounds_.left, bounds_.top - bar, bounds_.width, bounds_.height + bar};
+    const Margins m = framed() ? screen().WindowFrame : Margins{};
+    return {bounds_.left - m.left, bounds_.top - bar - m.top, bounds_.width + m.left + m.right,
+            bounds_.height + bar + m.top + m.bottom};
 }
 
 void Window::keep_on_screen()
@@ -145,7 +147,7 @@ void Window::place_at_first_show()
     // The whole frame is centred, menu bar included.
     const Rect frame = frame_bounds();
     const auto centre_in = [&](const Rect& area) {
-        bounds_.left = area.left + (area.width - frame.width) / 2;
+        bounds_.left = area.left + (area.width - frame.width) / 2 + (bounds_.left - frame.left);
         bounds_.top = area.top + (area.height - frame.height) / 2 + (bounds_.top - frame.top);
     };
     const Window* below = window_below(*this);
@@ -156,7 +158,7 @@ void Window::place_at_first_show()
         // when it shows), or the middle of the main screen when it opens over none.
         if (below) {
             const Rect over = below->frame_bounds();
-            bounds_.left = over.left + kCascadeStep;
+            bounds_.left = over.left + kCascadeStep + (bounds_.left - frame.left);
             bounds_.top = over.top + kCascadeStep + (bounds_.top - frame.top);
         } else {
             centre_in(screen().available());

@@ -113,8 +113,11 @@ public:
     // A menu bar shows above the content area.
     // Floating windows are small palettes over the front window: they carry no menu bar.
     bool shows_menu_bar() const { return menu_bar_visible_ && frame_ != Frame::ShadowedBox && !floating(); }
-    // What the window covers on screen: the content area with any menu bar above it.
+    // The whole window on the screen: the content area, the menu bar it carries and the frame, title
+    // bar and borders, a window manager puts around it.
     Rect frame_bounds() const;
+    // Every frame but the borderless box gets a title bar and borders from the window manager.
+    bool framed() const { return frame_ != Frame::ShadowedBox; }
 
     bool Visible() const { return visible_; }
     void set_visible(bool v) { v ? Show() : Hide(); }

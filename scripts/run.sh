@@ -3,5 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh
-scripts/build.sh
+# Only the program and its application folder: the tests, benchmarks and fuzz targets are
+# scripts/test.sh's to build.
+scripts/build.sh aerolune
 exec "build/Aerolune 4.2/bin/aerolune" "$@"

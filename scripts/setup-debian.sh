@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Aerolune needs on Debian, if it is missing.
+# With --tests, also what only the tests use: clang and its fuzzer runtime for the fuzz targets.
 set -euo pipefail
+tests=false
+[ "${1:-}" = "--tests" ] && tests=true
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libfluidsynth-dev libpulse-dev
           fluid-soundfont-gm libgtest-dev libbenchmark-dev fonts-dejavu-core
           desktop-file-utils shared-mime-info python3)
@@ -17,6 +20,7 @@ fi
 
 # The fuzz targets of the file readers need clang and its fuzzer runtime (Debian 12's names); the
 # build skips them without, so a machine that cannot have these still builds and tests.
+$tests || exit 0
 optional=(clang libclang-rt-14-dev)
 missing=()
 for p in "${optional[@]}"; do

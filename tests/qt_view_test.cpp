@@ -831,9 +831,11 @@ TEST_F(QtViewTest, PlacementCentresOnTheMainScreenAtFirstShowOnly)
     spec.placement = Placement::MainScreen;
     auto w = open_window(spec, {});
     loop().dispatch([&] { w->Show(); });
+    // The whole frame is centred: with whatever the window system put around a window seen earlier.
     const Screen& s = screen();
-    EXPECT_EQ(w->Left(), s.AvailableLeft + (s.AvailableWidth - 480) / 2);
-    EXPECT_EQ(w->Top(), s.AvailableTop + (s.AvailableHeight - 240) / 2);
+    const Margins& f = s.WindowFrame;
+    EXPECT_EQ(w->Left(), s.AvailableLeft + (s.AvailableWidth - 480 - f.left - f.right) / 2 + f.left);
+    EXPECT_EQ(w->Top(), s.AvailableTop + (s.AvailableHeight - 240 - f.top - f.bottom) / 2 + f.top);
     loop().dispatch([&] {
         w->Hide();
         w->set_position(10, 30);
@@ -843,7 +845,7 @@ TEST_F(QtViewTest, PlacementCentresOnTheMainScreenAtFirstShowOnly)
     EXPECT_EQ(content(*w).mapToGlobal(QPoint(0, 0)), QPoint(10, 30));
 }
 
-TEST_F(QtViewTest, AWindowAtTheTopOfTheScreenShowsItsMenuBarOnTheScreen)
+TEST_F(QtViewTest, AWindowAtTheTopOfTheScreenShowsItsTitleAndMenuBarOnTheScreen)
 {
     app().menu_bar().menus.push_back(Menu{"FileMenu", "File", {MenuItem{"FileQuit", "Quit", "Q", true}}});
     WindowSpec spec = sample_spec();
@@ -859,7 +861,13 @@ TEST_F(QtViewTest, AWindowAtTheTopOfTheScreenShowsItsMenuBarOnTheScreen)
     const int bar = top->height() - content(*w).height();
     ASSERT_GT(bar, 0);
     EXPECT_EQ(screen().MenuBarHeight, bar) << "the model knows the height of the bar the view draws";
-    EXPECT_EQ(QPoint(w->Left(), w->Top()), QPoint(0, screen().AvailableTop + bar));
+    // What the window system puts above the window (a window manager's title bar; the offscreen
+    // platform's border) is learnt once the window is framed, and the window moved down under it.
+    const QRect inside = top->geometry(), outside = top->frameGeometry();
+    const Margins frame{inside.left() - outside.left(), inside.top() - outside.top(),
+                        outside.right() - inside.right(), outside.bottom() - inside.bottom()};
+    EXPECT_EQ(screen().WindowFrame, frame) << "the model knows what the window system put around it";
+    EXPECT_EQ(QPoint(w->Left(), w->Top()), QPoint(frame.left, screen().AvailableTop + frame.top + bar));
     // The frame, with whatever border the window system adds, lies on the screen.
     EXPECT_GE(top->frameGeometry().top(), screen().AvailableTop);
     EXPECT_GE(top->frameGeometry().left(), screen().AvailableLeft);

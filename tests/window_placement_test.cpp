@@ -1,6 +1,8 @@
 // Where the program's windows show on a screen whose windows carry their menu bar above the
-// content area: wherever the program puts them, the whole window, menu bar included, is on the
-// screen, so its menus can be reached.
+// content area, under a window manager's title bar or none: wherever the program puts them, the
+// whole window, title bar and menu bar included, is on the screen, so it can be dragged and its
+// menus reached.
+#include "app/startup_window.h"
 #include "core/info_windows.h"
 #include "core/module1.h"
 #include "editor/userwin.h"
@@ -38,7 +40,7 @@ public:
     }
 };
 
-TEST_F(WindowPlacement, AWindowPutAtTheTopOfTheScreenShowsItsMenuBarOnTheScreen)
+TEST_F(WindowPlacement, AWindowPutAtTheTopOfTheScreenShowsItsTitleAndMenuBarOnTheScreen)
 {
     struct Case {
         const char* what;
@@ -80,21 +82,51 @@ TEST_F(WindowPlacement, AWindowPutAtTheTopOfTheScreenShowsItsMenuBarOnTheScreen)
          []() -> plat::Window& { return Applet1.get(); }, 0},
     };
     bool first = true;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (!first) { // each case on a fresh program
-            TearDown();
-            SetUp();
+    // No window manager, and one with a 22-pixel title bar and 1-pixel borders.
+    for (const plat::Margins frame : {plat::Margins{}, plat::Margins{1, 22, 1, 1}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE("title bar " + std::to_string(frame.top));
+            if (!first) { // each case on a fresh program
+                TearDown();
+                SetUp();
+            }
+            first = false;
+            plat::screen().WindowFrame = frame;
+            Start();
+            c.act(*this);
+            plat::Window& w = c.window();
+            ASSERT_TRUE(w.Visible());
+            EXPECT_EQ(w.frame_bounds().top, 0) << "the title bar, or the menu bar, lies at the top of the screen";
+            EXPECT_EQ(w.Top(), frame.top + 19) << "the content area lies below both";
+            EXPECT_EQ(w.Left(), std::max(c.left, frame.left)) << "and its border on the screen too";
         }
-        first = false;
-        Start();
-        c.act(*this);
-        plat::Window& w = c.window();
-        ASSERT_TRUE(w.Visible());
-        EXPECT_EQ(w.frame_bounds().top, 0) << "the menu bar lies at the top of the screen";
-        EXPECT_EQ(w.Top(), 19) << "the content area lies below it";
-        EXPECT_EQ(w.Left(), c.left);
     }
+}
+
+// A window manager's title bar is known only once it has framed a window of ours: windows shown
+// before then are moved down under it, all but the borderless start-up window, which has none.
+TEST_F(WindowPlacement, ATitleBarLearntAfterTheWindowsShowedKeepsThemOnTheScreen)
+{
+    StartProgram();
+    StartUpWindow->set_position(100, 0);
+    plat::loop().advance(4100);
+    ASSERT_TRUE(Applet1->Visible());
+    Module1.WindowTopS = 0, Module1.WindowLeftS = 6;
+    plat::Control& toggle = Applet1->RingSmllChime();
+    Applet1->pointer_press(toggle.Left() + 5, toggle.Top() + 5);
+    Applet1->pointer_release(toggle.Left() + 5, toggle.Top() + 5);
+    plat::loop().run_pending();
+    StartUpWindow->Show();
+    ASSERT_EQ(Applet1->Top(), 19);
+    ASSERT_EQ(StartUpWindow->Top(), 0);
+
+    plat::screen().WindowFrame = {1, 20, 1, 1};
+    plat::loop().dispatch([] { plat::app().keep_windows_on_screen(); });
+
+    EXPECT_EQ(Applet1->Top(), 20 + 19) << "the small form under its title bar and menu bar";
+    EXPECT_EQ(Applet1->Left(), 6) << "its border was on the screen already";
+    EXPECT_EQ(StartUpWindow->Top(), 0) << "a window with no title bar stays where it is";
 }
 
 // The Setweaver info window leaves its place to the platform: as a window manager places a new

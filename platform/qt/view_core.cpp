@@ -454,6 +454,14 @@ void ViewCore::application_state(Qt::ApplicationState s)
     });
 }
 
+void ViewCore::frame_seen(const Margins& frame)
+{
+    if (frame == screen().WindowFrame)
+        return;
+    screen().WindowFrame = frame;
+    input([] { loop().dispatch([] { app().keep_windows_on_screen(); }); });
+}
+
 void ViewCore::update_screen()
 {
     QScreen* s = QGuiApplication::primaryScreen();

@@ -3,6 +3,7 @@
 // model's windows, menus and tray, the key filter for menu shortcuts and the application's focus.
 #include "platform/qt/menus.h"
 #include "platform/qt/paint.h"
+#include "platform/system.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -56,6 +57,9 @@ public:
     void window_destroyed(Window& w);
     // Qt says a window of ours became the active one.
     void window_activated(WindowWidget* ww);
+    // A window manager framed a window of ours so: the model learns it and keeps its windows
+    // wholly on the screen, title bars and borders included.
+    void frame_seen(const Margins& frame);
     // A press in one of our windows: any activation we asked for is settled.
     void pointer_pressed() { pending_activation_ = nullptr; }
     QWidget* dialog_parent() const;

@@ -236,7 +236,26 @@ bool WindowWidget::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate)
         core_.window_activated(this);
-    return QWidget::event(e);
+    const bool result = QWidget::event(e);
+    // A window manager frames a window once it is shown: the first move or expose after that tells
+    // what its frame adds around the window, which the model keeps on the screen with the rest.
+    if (e->type() == QEvent::Move || e->type() == QEvent::Expose || e->type() == QEvent::Show)
+        learn_frame();
+    return result;
+}
+
+void WindowWidget::learn_frame()
+{
+    const Window* w = model();
+    // A tool window's title bar is often smaller than a document window's; only those of a full
+    // window are taken.
+    if (!w || !isVisible() || !w->framed() || w->floating())
+        return;
+    const QRect inside = geometry(), outside = frameGeometry();
+    const Margins frame{inside.left() - outside.left(), inside.top() - outside.top(),
+                        outside.right() - inside.right(), outside.bottom() - inside.bottom()};
+    if (frame != Margins{})
+        core_.frame_seen(frame);
 }
 
 // ---------------------------------------------------------------- ContentWidget

@@ -75,6 +75,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
+    void learn_frame();
 
 private:
     void apply_geometry();
