@@ -1,9 +1,12 @@
 #include "platform/deferred_sound_output.h"
 
+#include <chrono>
+
 namespace plat {
 
-DeferredSoundOutput::DeferredSoundOutput(std::future<std::unique_ptr<SoundOutput>> making)
+DeferredSoundOutput::DeferredSoundOutput(std::future<std::unique_ptr<SoundOutput>> making, std::function<bool()> give_up)
     : making_(std::move(making))
+    , give_up_(std::move(give_up))
 {
 }
 
@@ -15,10 +18,16 @@ DeferredSoundOutput::~DeferredSoundOutput()
         making_.wait();
 }
 
-SoundOutput& DeferredSoundOutput::ready()
+SoundOutput* DeferredSoundOutput::ready()
 {
     if (output_)
-        return *output_;
+        return output_.get();
+    // Waited for in slices, so that a request to end the program, which cannot be served while
+    // this thread waits, is heard within one.
+    constexpr auto slice = std::chrono::milliseconds(10);
+    while (making_.valid() && making_.wait_for(slice) != std::future_status::ready)
+        if (give_up_ && give_up_())
+            return nullptr;
     output_ = making_.valid() ? making_.get() : nullptr;
     if (!output_)
         output_ = std::make_unique<SilentSoundOutput>();
@@ -27,7 +36,15 @@ SoundOutput& DeferredSoundOutput::ready()
         if (immediate_.contains(ours))
             output_->set_immediate(theirs, true);
     }
-    return *output_;
+    return output_.get();
+}
+
+bool DeferredSoundOutput::loading()
+{
+    if (!output_ && making_.valid() && making_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return true;
+    const SoundOutput* output = ready();
+    return output && output->loading();
 }
 
 int DeferredSoundOutput::open_player()
@@ -68,10 +85,10 @@ void DeferredSoundOutput::play_note(int player, int instrument, int pitch, int v
     // soundfont would hold that window, and the chord timed from it, back.
     if (!output_ && velocity <= 0)
         return;
-    SoundOutput& output = ready();
+    SoundOutput* output = ready();
     const auto found = players_.find(player);
-    if (found != players_.end())
-        output.play_note(found->second, instrument, pitch, velocity, at_ms);
+    if (output && found != players_.end())
+        output->play_note(found->second, instrument, pitch, velocity, at_ms);
 }
 
 } // namespace plat

@@ -3,9 +3,11 @@
 // the first window, so the program starts both at once: players opened meanwhile get their ids
 // here and a real player once the output is there, and the first note that needs it waits for it
 // if it is not there yet (a note-off before then has nothing to end and does not wait). An output
-// that could not be made plays nothing.
+// that could not be made plays nothing. While `give_up` says so (the program is being ended), no
+// note waits: it is let go, and the quit is not held up by a soundfont still loading.
 #include "platform/sound_output.h"
 
+#include <functional>
 #include <future>
 #include <map>
 #include <set>
@@ -15,11 +17,16 @@ namespace plat {
 
 class DeferredSoundOutput final : public SoundOutput {
 public:
-    explicit DeferredSoundOutput(std::future<std::unique_ptr<SoundOutput>> making);
+    explicit DeferredSoundOutput(std::future<std::unique_ptr<SoundOutput>> making,
+                                 std::function<bool()> give_up = {});
     ~DeferredSoundOutput() override;
 
-    // Waits for the output if it is still being made. From then on every call goes straight to it.
-    SoundOutput& ready();
+    // Waits for the output if it is still being made, unless `give_up` says not to: then nothing.
+    // From then on every call goes straight to it.
+    SoundOutput* ready();
+    // The output is still being made, or is loading something on a thread of its own: destroying
+    // it now would wait for that.
+    bool loading();
 
     int open_player() override;
     void close_player(int player) override;
@@ -28,6 +35,7 @@ public:
 
 private:
     std::future<std::unique_ptr<SoundOutput>> making_;
+    std::function<bool()> give_up_;
     std::unique_ptr<SoundOutput> output_; // null until ready(); a silent one if making failed
     // Our player id → the real output's, for the players opened before it was there and after.
     std::map<int, int> players_;

@@ -27,6 +27,10 @@ public:
     // which may cost it more wake-ups; other players' notes keep their own constant latency.
     // Closing the player clears it.
     virtual void set_immediate(int /*player*/, bool /*immediate*/) {}
+
+    // Still loading something on a thread of its own (a soundfont): destroying the output now
+    // would wait for that to finish.
+    virtual bool loading() const { return false; }
 };
 
 // Plays nothing. Used when no soundfont or audio device could be opened.

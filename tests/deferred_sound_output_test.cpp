@@ -141,7 +141,62 @@ TEST(DeferredSoundOutput, AnOutputThatCouldNotBeMadePlaysNothing)
     const int player = output.open_player();
     failed.set_value(nullptr);
     output.play_note(player, 15, 60, 100, 400); // must not crash
-    EXPECT_NE(dynamic_cast<plat::SilentSoundOutput*>(&output.ready()), nullptr);
+    EXPECT_NE(dynamic_cast<plat::SilentSoundOutput*>(output.ready()), nullptr);
+}
+
+// A termination signal cannot be served while the program's thread waits for the output: the wait
+// ends as soon as the program is being ended, the note is let go, and the quit goes on.
+TEST(DeferredSoundOutput, ANoteWaitingForTheOutputGivesUpOnceTheProgramIsBeingEnded)
+{
+    std::promise<std::unique_ptr<plat::SoundOutput>> promise;
+    std::atomic<bool> ending{false};
+    plat::DeferredSoundOutput output(promise.get_future(), [&] { return ending.load(); });
+    const int player = output.open_player();
+
+    std::thread signal([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ending = true;
+    });
+    output.play_note(player, 15, 60, 100, 400); // returns: it would wait for ever otherwise
+    signal.join();
+    output.play_note(player, 15, 62, 100, 450); // does not wait either
+    EXPECT_TRUE(output.loading()) << "the output is still being made";
+
+    // Made after all (the quit had not ended the program yet): later notes play on it.
+    auto made = std::make_unique<Recorder>();
+    Recorder* recorder = made.get();
+    promise.set_value(std::move(made));
+    output.play_note(player, 15, 64, 100, 500);
+    EXPECT_EQ(recorder->notes, (std::vector<Note>{{100, 15, 64, 100, 500}}));
+}
+
+// What the program's end asks: whether destroying the output would wait for a load to finish.
+TEST(DeferredSoundOutput, ItIsLoadingWhileBeingMadeAndThenWhileTheOutputItselfIs)
+{
+    class Loading final : public plat::SoundOutput {
+    public:
+        explicit Loading(const std::atomic<bool>& busy) : busy_(busy) {}
+        int open_player() override { return 1; }
+        void close_player(int) override {}
+        void play_note(int, int, int, int, int64_t) override {}
+        bool loading() const override { return busy_; }
+
+    private:
+        const std::atomic<bool>& busy_;
+    };
+    std::atomic<bool> busy{true};
+    std::promise<std::unique_ptr<plat::SoundOutput>> promise;
+    plat::DeferredSoundOutput output(promise.get_future());
+    EXPECT_TRUE(output.loading());
+    promise.set_value(std::make_unique<Loading>(busy));
+    EXPECT_TRUE(output.loading()) << "made, and still loading on its own";
+    busy = false;
+    EXPECT_FALSE(output.loading());
+
+    std::promise<std::unique_ptr<plat::SoundOutput>> failed;
+    plat::DeferredSoundOutput none(failed.get_future());
+    failed.set_value(nullptr);
+    EXPECT_FALSE(none.loading()) << "an output that could not be made loads nothing";
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -46,6 +49,7 @@ public:
         resuming_ = std::move(resuming);
         begin(0);
     }
+    void stop() override {}                // it renders only when the test plays it on
     void wake(const Resuming&) override {} // it never corks: every period is asked for
     bool connected() const override { return connected_; }
     int sample_rate() const override { return rate; }
@@ -255,6 +259,76 @@ TEST_F(ServerReturn, StrikesAfterTheServerIsBackSoundAtTheirOwnFrameAndThoseWhil
         }
         EXPECT_EQ(lead_ns(), lead) << "the latency is the same as before";
     }
+}
+
+// A server's stream renders on a thread of its own for as long as it lives. The note player lets
+// go of its stream at the end, and a render reaches the stream through the player: the stream's
+// thread must have stopped before then, or a render in progress finds the player's stream gone.
+// (Quitting while sound played ended in a crash a few times in a thousand, under load.)
+class StreamOnItsOwnThread final : public AudioStream {
+public:
+    struct Seen {
+        std::atomic<int> renders{0};
+        std::atomic<bool> stopped{false};
+        std::atomic<bool> stopped_before_destroyed{false};
+    };
+    explicit StreamOnItsOwnThread(Seen& seen) : seen_(seen) {}
+    ~StreamOnItsOwnThread() override
+    {
+        seen_.stopped_before_destroyed = seen_.stopped.load();
+        stop();
+    }
+
+    void start(Render render, Resuming resuming) override
+    {
+        resuming(0);
+        thread_ = std::thread([this, render = std::move(render)] {
+            std::vector<float> stereo(2 * period);
+            int64_t written = 0;
+            while (!stopping_) {
+                render(stereo.data(), period, written == 0 ? 0 : period);
+                written += period;
+                ++seen_.renders;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    void stop() override
+    {
+        stopping_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        seen_.stopped = true;
+    }
+    void wake(const Resuming&) override {}
+    bool connected() const override { return true; }
+    int sample_rate() const override { return rate; }
+    int buffer_frames() const override { return 2 * period; }
+    int period_frames() const override { return period; }
+    int underruns() const override { return 0; }
+
+private:
+    Seen& seen_;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+TEST(NotePlayerEnd, TheStreamsThreadStopsBeforeThePlayerLetsGoOfTheStream)
+{
+    StreamOnItsOwnThread::Seen seen;
+    auto made = FluidSoundOutput::create(FluidSoundOptions{
+        .period_frames = period,
+        .open_stream = [&](int) { return std::unique_ptr<AudioStream>(std::make_unique<StreamOnItsOwnThread>(seen)); }});
+    if (!made.output)
+        GTEST_SKIP() << made.reason;
+    const int player = made.output->open_player();
+    made.output->play_note(player, woodblock, 72, 120, 0);
+    while (seen.renders < 20)
+        std::this_thread::yield();
+
+    made.output.reset();
+
+    EXPECT_TRUE(seen.stopped_before_destroyed) << "a render could still be running into the player as it went";
 }
 
 } // namespace

@@ -56,6 +56,10 @@ enum class HandOverResult {
 HandOverResult forward_to_running_instance(const std::vector<std::filesystem::path>& files,
                                            const QString& server_name = {});
 
+// A termination signal (SIGTERM, SIGINT, SIGHUP) has come: the quit it starts runs on the event
+// loop, so what waits on the GUI thread meanwhile asks this, so as not to hold the quit up.
+bool termination_signalled();
+
 class QtView final : public ViewPort {
 public:
     // Needs the QApplication. Installs the picture decoder, the dialog port, the screen metrics

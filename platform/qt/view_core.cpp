@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <set>
@@ -68,9 +69,13 @@ QIcon program_icon() { return QIcon::fromTheme(QStringLiteral("aerolune"), chime
 // Signals reach the GUI thread through a socket pair: a handler may only write a byte. The end it
 // writes to never blocks: one byte waiting is as good as many.
 int signal_fds[2] = {-1, -1};
+// Set by the handler too, for what waits on the GUI thread and cannot read the socket meanwhile.
+std::atomic<bool> signalled{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
 void on_signal(int)
 {
+    signalled.store(true);
     const int saved = errno;
     const char b = 1;
     [[maybe_unused]] auto n = ::write(signal_fds[1], &b, 1);
@@ -78,6 +83,8 @@ void on_signal(int)
 }
 
 } // namespace
+
+bool termination_signalled() { return signalled.load(); }
 
 ViewCore* ViewCore::current() { return live_core; }
 

@@ -22,6 +22,9 @@ public:
     // stream's own thread, whenever a stream on a server that came back is about to render its
     // first period.
     virtual void start(Render render, Resuming resuming) = 0;
+    // From the program's thread: no render runs from here on (one running now is waited for), and
+    // none starts again. The stream is then destroyed; until then, what the renders reach must live.
+    virtual void stop() = 0;
     // From any thread: resumes a corked stream. `resuming` runs first, while nothing renders, and
     // only when the stream was corked.
     virtual void wake(const Resuming& resuming) = 0;

@@ -199,7 +199,11 @@ struct FluidSoundOutput::Synth {
     bool live() const { return stream || driver; }
     void stop()
     {
-        // The stream's or the driver's thread renders the synth, so they go first.
+        // The stream's or the driver's thread renders the synth, so they go first. A render reads
+        // the stream through this pointer, so the stream's thread is ended while the pointer still
+        // leads to it: reset() empties the pointer before the stream it held is destroyed.
+        if (stream)
+            stream->stop();
         stream.reset();
         if (driver)
             delete_fluid_audio_driver(driver);
@@ -387,6 +391,12 @@ void FluidSoundOutput::close_player(int player)
     // and cuts them short.
     if (immediate_players_.erase(player))
         choose_buffer();
+}
+
+bool FluidSoundOutput::loading() const
+{
+    // The level's private synthesiser loads the soundfont a second time while the program starts.
+    return levels_ && levels_->loading();
 }
 
 void FluidSoundOutput::set_immediate(int player, bool immediate)

@@ -127,6 +127,7 @@ public:
     void close_player(int player) override;
     void play_note(int player, int instrument, int pitch, int velocity, int64_t at_ms) override;
     void set_immediate(int player, bool immediate) override;
+    bool loading() const override;
 
     // Offline: renders up to `ms` on the model clock (nothing if already there). Live: does nothing.
     void render_until(int64_t ms);

@@ -198,6 +198,7 @@ void NoteLevels::run(std::string soundfont, int sample_rate)
     if (m->synth)
         m->font = fluid_synth_sfload(m->synth, soundfont.c_str(), 0);
     const bool usable = m->synth && m->font != FLUID_FAILED;
+    loaded_ = true;
     if (usable) {
         double rate = sample_rate;
         fluid_settings_getnum(m->settings, "synth.sample-rate", &rate);

@@ -55,6 +55,10 @@ public:
     // can be (too quiet rather than startling).
     float fallback_trim_cb(int program, int key, int velocity) const;
 
+    // The private synthesiser is still loading the soundfont: destroying this now would wait for
+    // that to finish.
+    bool loading() const { return !loaded_.load(); }
+
     // Strikes measured so far, and the time their measuring took on the measuring thread.
     int measured() const { return measured_.load(); }
     double measuring_ms() const { return static_cast<double>(measuring_ns_.load()) * 1e-6; }
@@ -78,6 +82,7 @@ private:
 
     double gain_db_;
     std::unique_ptr<std::atomic<Key*>[]> keys_; // per program * 128 + key, made when first asked for
+    std::atomic<bool> loaded_{false};
     std::atomic<int> measured_{0};
     std::atomic<int64_t> measuring_ns_{0};
 

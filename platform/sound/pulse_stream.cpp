@@ -382,6 +382,12 @@ PulseStream::~PulseStream()
 {
     // The stream's thread renders into buffer_ through render_, and reaches the handles through
     // pa_, until its loop stops; members are destroyed after the body, so it is stopped here.
+    stop();
+}
+
+void PulseStream::stop()
+{
+    // A render in progress holds the loop's lock: closing waits for it, then ends the thread.
     pa_->close();
 }
 

@@ -40,6 +40,7 @@ public:
     int period_frames() const override { return period_.load(std::memory_order_relaxed); }
     int underruns() const override { return underruns_.load(std::memory_order_relaxed); }
 
+    void stop() override;
     void wake(const Resuming& resuming) override;
     bool connected() const override { return connected_.load(); }
 
