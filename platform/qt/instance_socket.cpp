@@ -169,15 +169,16 @@ void HandOverServer::accept_pending(SteadyTime now)
 {
     if (paused_until_ && now >= *paused_until_)
         paused_until_.reset();
-    while (accepting(now)) {
+    // A bounded turn: connections refused one after another cannot hold the event loop, whose next
+    // turn comes back here while the listener stays readable.
+    for (int turn = 0; turn < kBacklog + 1 && accepting(now); ++turn) {
         const int fd = accept_(listener_);
         if (fd < 0) {
             switch (errno) {
             case EAGAIN: return; // none pending
             case EINTR:
             case ECONNABORTED:
-            case EPROTO:
-            case EPERM: continue; // that one went, or the call was cut short: the next may come
+            case EPROTO: continue; // that one went, or the call was cut short: the next may come
             default:
                 // Out of descriptors (EMFILE, ENFILE) or of memory (ENOBUFS, ENOMEM), or worse. The
                 // listener stays, the pending connection waits in the backlog, and accepting rests
