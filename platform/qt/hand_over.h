@@ -32,7 +32,7 @@ std::string encode_hand_over(const std::vector<std::filesystem::path>& files);
 // there are more than one holds (a reopen is one message of no files).
 std::vector<std::string> hand_over_messages(const std::vector<std::filesystem::path>& files);
 
-// Reads a message as its bytes arrive, in pieces of any size. It holds no more than the path it is
+// Reads a message as its bytes arrive, split anywhere. It holds no more than the path it is
 // reading and the paths read, and refuses a message as soon as it breaks the form or a bound.
 class HandOverReader {
 public:
