@@ -26,11 +26,15 @@ int main(int argc, char** argv)
         QApplication::setApplicationVersion(QString::fromStdString(plat::Application::ShortVersion()));
 
         const auto files = plat::qt::command_line_files(argc, argv);
-        switch (plat::qt::forward_to_running_instance(files)) {
+        const auto handed = plat::qt::forward_to_running_instance(files);
+        switch (handed.result) {
         case plat::qt::HandOverResult::HandedOver: return 0;
         case plat::qt::HandOverResult::NoAnswer:
             std::fprintf(stderr, "aerolune: Aerolune is already running on this display but did not answer within 2 s\n");
             return 1;
+        case plat::qt::HandOverResult::Unguarded:
+            std::fprintf(stderr, "aerolune: running on its own, without the one-instance guard: %s\n", handed.why.c_str());
+            break;
         case plat::qt::HandOverResult::Listening: break;
         }
 

@@ -80,9 +80,15 @@ public:
     }
 
     const std::vector<std::string>& environment() const { return env_; }
+    // Programs started from now on see this variable so.
+    void set(const std::string& name, const std::string& value)
+    {
+        std::erase_if(env_, [&](const std::string& v) { return v.rfind(name + "=", 0) == 0; });
+        env_.push_back(name + "=" + value);
+    }
     const fs::path& root() const { return root_; }
     fs::path file(const std::string& name) const { return root_ / "files" / name; }
-    fs::path preferences() const { return root_ / "config" / "Aerolune_Preferences.alp"; }
+    fs::path preferences(const std::string& config = "config") const { return root_ / config / "Aerolune_Preferences.alp"; }
 
     // A chime-set file of three chimes.
     fs::path chime_set(const std::string& name) const
@@ -111,9 +117,9 @@ public:
             20s);
     }
 
-    std::optional<Preferences> written() const
+    std::optional<Preferences> written(const std::string& config = "config") const
     {
-        const std::string bytes = file_text(preferences());
+        const std::string bytes = file_text(preferences(config));
         const PreferencesRead read = DecodePreferences(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         if (read.state != PreferencesState::Usable)
             return std::nullopt;
@@ -273,6 +279,44 @@ TEST(ProgramProcess, ASecondStartWhoseFirstCopyIsStoppedSaysSoInOneLineAndFails)
     EXPECT_NE(said.find("did not answer"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_TRUE(exited_normally(first.end()));
+}
+
+// Another user can make the folder in the temporary folder first, or a session folder may be open
+// to the group: a socket there could be another user's, who would be handed the user's file names.
+// With no folder only the user may write, each start plays as an instance of its own and says so.
+TEST(ProgramProcess, WithNoFolderOnlyTheUserMayWriteEachStartPlaysOnItsOwnAndSaysSo)
+{
+    Session s;
+    fs::permissions(s.root() / "run", fs::perms::owner_all | fs::perms::group_all, fs::perm_options::replace);
+    const fs::path own = s.root() / "tmp" / ("aerolune-" + std::to_string(::geteuid()));
+    fs::create_directories(own);
+    fs::permissions(own, fs::perms::all, fs::perm_options::replace);
+    const fs::path file = s.chime_set("Evening.alf");
+    Program first(s, {});
+    ASSERT_TRUE(wait_until([&] { return fs::exists(s.preferences()); }, 20s)) << first.errors();
+    fs::create_directories(s.root() / "config-second");
+    s.set("XDG_CONFIG_HOME", (s.root() / "config-second").string());
+    Program second(s, {file});
+    ASSERT_TRUE(wait_until([&] { return fs::exists(s.preferences("config-second")); }, 20s)) << second.errors();
+    first.signal(SIGTERM);
+    second.signal(SIGTERM);
+    EXPECT_TRUE(exited_normally(first.end())) << first.errors();
+    EXPECT_TRUE(exited_normally(second.end())) << second.errors();
+
+    const auto first_set = s.written(), second_set = s.written("config-second");
+    ASSERT_TRUE(first_set && second_set);
+    EXPECT_EQ(second_set->name, "Evening") << "the second start played its file itself";
+    EXPECT_NE(first_set->name, "Evening") << "nothing was handed to the first";
+    for (const Program* p : {&first, &second}) {
+        const std::string said = p->errors();
+        const std::string line = "aerolune: running on its own, without the one-instance guard: others may write in " +
+                                 own.string() + "\n";
+        EXPECT_NE(said.find(line), std::string::npos) << said;
+        EXPECT_EQ(said.find("guard"), said.rfind("guard")) << "said once: " << said;
+    }
+    for (const fs::path& folder : {s.root() / "run", own})
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_FALSE(entry.is_socket()) << entry.path();
 }
 
 } // namespace

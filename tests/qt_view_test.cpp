@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QKeyEvent>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QMessageBox>
 #include <QCheckBox>
@@ -41,6 +40,9 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -877,23 +879,27 @@ TEST_F(QtViewTest, AWindowAtTheTopOfTheScreenShowsItsTitleAndMenuBarOnTheScreen)
 
 // A second start, as another process makes it: on a thread of its own while this one serves, so
 // the answer it waits for can come.
-qt::HandOverResult second_start(const std::vector<std::filesystem::path>& files, const QString& server = {})
+qt::HandOverResult second_start(const std::vector<std::filesystem::path>& files, const std::filesystem::path& server = {})
 {
-    auto started = std::async(std::launch::async, [=] { return qt::forward_to_running_instance(files, server); });
+    auto started = std::async(std::launch::async, [=] { return qt::forward_to_running_instance(files, server).result; });
     pump_until([&] { return started.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000);
     return started.get();
 }
 
-void end_servers(const std::function<bool(QLocalServer*)>& which)
+qt::HandOverResult first_start(const std::filesystem::path& server = {})
 {
-    for (auto* s : qApp->findChildren<QLocalServer*>())
-        if (which(s))
-            delete s;
+    return qt::forward_to_running_instance({}, server).result;
+}
+
+// A socket path of the test's own in the temporary folder.
+std::filesystem::path test_socket(const char* what)
+{
+    return std::filesystem::temp_directory_path() / ("aerolune-test-" + std::string(what) + "-" + std::to_string(::getpid()));
 }
 
 TEST_F(QtViewTest, SecondStartHandsItsFilesOrAReopenToTheFirstAsTheSameBytes)
 {
-    const QString server = QStringLiteral("aerolune-test-%1").arg(::getpid());
+    const auto server = test_socket("hand-over");
     std::vector<std::string> events, opened;
     app().on_handle_apple_event = [&](const std::string& e, const std::string&, const std::string&) {
         events.push_back(e);
@@ -901,7 +907,7 @@ TEST_F(QtViewTest, SecondStartHandsItsFilesOrAReopenToTheFirstAsTheSameBytes)
     };
     app().on_open_document = [&](const FolderItem& f) { opened.push_back(f.AbsolutePath()); };
 
-    ASSERT_EQ(qt::forward_to_running_instance({}, server), qt::HandOverResult::Listening) << "the first start listens";
+    ASSERT_EQ(first_start(server), qt::HandOverResult::Listening) << "the first start listens";
     // A name is whatever bytes the system allows: a newline, a space, Latin-1.
     const std::vector<std::string> names = {"/tmp/one.alf", "/tmp/two words.alf", "/tmp/with\nnewline.alf",
                                             "/tmp/caf\xe9.alf"};
@@ -912,25 +918,25 @@ TEST_F(QtViewTest, SecondStartHandsItsFilesOrAReopenToTheFirstAsTheSameBytes)
     ASSERT_TRUE(pump_until([&] { return events.size() == 2; }));
     EXPECT_EQ(events, (std::vector<std::string>{"odoc", "rapp"}));
     // The listening instance lives as long as the application; this one ends with the test.
-    end_servers([&](QLocalServer* s) { return s->serverName() == server; });
+    qt::stop_listening(server);
 }
 
 TEST_F(QtViewTest, ARunningInstanceThatDoesNotAnswerIsNotTakenForOneThatTookTheFiles)
 {
-    const QString server = QStringLiteral("aerolune-test-mute-%1").arg(::getpid());
-    ASSERT_EQ(qt::forward_to_running_instance({}, server), qt::HandOverResult::Listening);
+    const auto server = test_socket("mute");
+    ASSERT_EQ(first_start(server), qt::HandOverResult::Listening);
     // Without this thread's event loop turning, its server is as still as a stopped process: the
     // system accepts the connection and buffers the message, and no answer comes.
     QElapsedTimer waited;
     waited.start();
-    EXPECT_EQ(qt::forward_to_running_instance({"/tmp/one.alf"}, server), qt::HandOverResult::NoAnswer);
+    EXPECT_EQ(qt::forward_to_running_instance({"/tmp/one.alf"}, server).result, qt::HandOverResult::NoAnswer);
     EXPECT_GE(waited.elapsed(), 1900) << "it waits its 2 s before it gives up";
-    end_servers([&](QLocalServer* s) { return s->serverName() == server; });
+    qt::stop_listening(server);
 }
 
 TEST_F(QtViewTest, AMalformedMessageOpensNothingAndTheInstanceGoesOnServing)
 {
-    const QString server = QStringLiteral("aerolune-test-junk-%1").arg(::getpid());
+    const auto server = test_socket("junk");
     std::vector<std::string> opened;
     int events = 0;
     app().on_handle_apple_event = [&](const std::string&, const std::string&, const std::string&) {
@@ -938,12 +944,12 @@ TEST_F(QtViewTest, AMalformedMessageOpensNothingAndTheInstanceGoesOnServing)
         return false;
     };
     app().on_open_document = [&](const FolderItem& f) { opened.push_back(f.AbsolutePath()); };
-    ASSERT_EQ(qt::forward_to_running_instance({}, server), qt::HandOverResult::Listening);
+    ASSERT_EQ(first_start(server), qt::HandOverResult::Listening);
     for (const QByteArray& junk : {QByteArrayLiteral("open\n/tmp/x.alf\n\n"), QByteArray(70000, '\xff'),
                                    QByteArrayLiteral("aerolune hand-over 1\n\0\0\0\1\0\0\0\5x.alf")}) {
         auto sent = std::async(std::launch::async, [&] {
             QLocalSocket s;
-            s.connectToServer(server);
+            s.connectToServer(QString::fromStdString(server.string()));
             if (!s.waitForConnected(2000))
                 return false;
             s.write(junk);
@@ -959,7 +965,7 @@ TEST_F(QtViewTest, AMalformedMessageOpensNothingAndTheInstanceGoesOnServing)
     EXPECT_EQ(events, 0);
     EXPECT_EQ(second_start({"/tmp/after.alf"}, server), qt::HandOverResult::HandedOver);
     ASSERT_TRUE(pump_until([&] { return opened.size() == 1; }));
-    end_servers([&](QLocalServer* s) { return s->serverName() == server; });
+    qt::stop_listening(server);
 }
 
 // ---------------------------------------------------------------- names as the system gives them
@@ -1090,14 +1096,25 @@ private:
 // it over; a start on another display, whose user cannot see that instance, runs as its own.
 TEST_F(QtViewTest, EachDisplayOfASessionHasAnInstanceOfItsOwn)
 {
-    SavedEnvironment saved{"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"};
-    const QString runtime = QDir::tempPath() + QStringLiteral("/aerolune-session-%1").arg(::getpid());
-    QDir(runtime).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(runtime));
-    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    SavedEnvironment saved{"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "TMPDIR"};
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("aerolune-session-" + std::to_string(::getpid()));
+    const fs::path runtime = root / "run", temp = root / "tmp";
+    fs::remove_all(root);
+    fs::create_directories(runtime);
+    fs::create_directories(temp);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace); // the session's, the user's alone
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.native()));
+    qputenv("TMPDIR", QByteArray::fromStdString(temp.native()));
     qunsetenv("WAYLAND_DISPLAY");
-    const auto servers = [] { return qApp->findChildren<QLocalServer*>(); };
-    const auto before = servers();
+    const auto sockets = [](const fs::path& folder) {
+        std::vector<fs::path> found;
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            if (it->is_socket())
+                found.push_back(it->path());
+        return found;
+    };
 
     struct Start {
         const char* display;
@@ -1115,29 +1132,76 @@ TEST_F(QtViewTest, EachDisplayOfASessionHasAnInstanceOfItsOwn)
     };
     for (const Start& s : starts) {
         qputenv("DISPLAY", s.display);
-        EXPECT_EQ(s.handed_over ? second_start({}) : qt::forward_to_running_instance({}),
+        EXPECT_EQ(s.handed_over ? second_start({}) : first_start(),
                   s.handed_over ? qt::HandOverResult::HandedOver : qt::HandOverResult::Listening)
             << s.display;
     }
-    const QStringList sockets = QDir(runtime).entryList(QDir::System | QDir::NoDotAndDotDot);
-    EXPECT_EQ(sockets.size(), 4) << sockets.join(' ').toStdString();
-    for (const QString& name : sockets)
-        EXPECT_FALSE(name.contains(QStringLiteral(".."))) << name.toStdString();
+    const std::vector<fs::path> in_session = sockets(runtime);
+    EXPECT_EQ(in_session.size(), 4u);
+    for (const fs::path& socket : in_session)
+        EXPECT_EQ(socket.filename().string().find(".."), std::string::npos) << socket;
 
-    // Without a session folder, the temporary folder holds the socket.
+    // Without a session folder, a folder of the user's own in the temporary folder holds the socket.
     qunsetenv("XDG_RUNTIME_DIR");
     qputenv("DISPLAY", ":93");
-    EXPECT_EQ(qt::forward_to_running_instance({}), qt::HandOverResult::Listening);
-    bool in_temp = false;
-    for (QLocalServer* server : servers())
-        in_temp = in_temp || (!before.contains(server) && QFileInfo(server->fullServerName()).absolutePath() ==
-                                                               QFileInfo(QDir::tempPath()).absoluteFilePath());
-    EXPECT_TRUE(in_temp);
+    EXPECT_EQ(first_start(), qt::HandOverResult::Listening);
+    const fs::path own = temp / ("aerolune-" + std::to_string(::getuid()));
+    EXPECT_EQ(fs::status(own).permissions() & fs::perms::all, fs::perms::owner_all);
+    const std::vector<fs::path> in_temp = sockets(own);
+    EXPECT_EQ(in_temp.size(), 1u);
 
-    for (QLocalServer* server : servers())
-        if (!before.contains(server))
-            delete server;
-    QDir(runtime).removeRecursively();
+    // Each instance's socket goes as it ends.
+    for (const auto& folder : {in_session, in_temp})
+        for (const fs::path& socket : folder)
+            qt::stop_listening(socket);
+    EXPECT_TRUE(sockets(runtime).empty());
+    EXPECT_TRUE(sockets(own).empty());
+    fs::remove_all(root);
+}
+
+// What a first start finds at its socket's place: nothing, or what an instance that died left, and
+// it listens there until it ends; anything else is no instance's and is left alone, and the start
+// runs on its own.
+TEST_F(QtViewTest, AStartListensWhereNothingOrADeadInstancesSocketIsAndRunsAloneBesideAnythingElse)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> leave;
+        qt::HandOverResult first;
+    };
+    const Case cases[] = {
+        {"nothing", [](const fs::path&) {}, qt::HandOverResult::Listening},
+        {"a socket nobody listens on",
+         [](const fs::path& p) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un a{};
+             a.sun_family = AF_UNIX;
+             std::strncpy(a.sun_path, p.c_str(), sizeof a.sun_path - 1);
+             EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
+             ::close(fd); // the instance died: its socket file stays
+         },
+         qt::HandOverResult::Listening},
+        {"a plain file", [](const fs::path& p) { std::ofstream(p) << "x"; }, qt::HandOverResult::Unguarded},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path server = test_socket("place");
+        fs::remove(server);
+        c.leave(server);
+        const fs::file_status left = fs::symlink_status(server);
+        const qt::HandOver first = qt::forward_to_running_instance({}, server);
+        ASSERT_EQ(first.result, c.first) << first.why;
+        if (c.first == qt::HandOverResult::Listening) {
+            EXPECT_EQ(second_start({"/tmp/x.alf"}, server), qt::HandOverResult::HandedOver);
+            qt::stop_listening(server);
+            EXPECT_FALSE(fs::exists(fs::symlink_status(server))) << "its socket went with it";
+        } else {
+            EXPECT_NE(first.why.find(server.string()), std::string::npos) << first.why;
+            EXPECT_EQ(fs::symlink_status(server).type(), left.type()) << "left as it was";
+        }
+        fs::remove(server);
+    }
 }
 
 } // namespace

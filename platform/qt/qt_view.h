@@ -6,9 +6,11 @@
 //     plat::qt::prefer_x11();
 //     QApplication qa(argc, argv);   // takes Qt's own options out of argv
 //     const auto files = plat::qt::command_line_files(argc, argv);
-//     switch (plat::qt::forward_to_running_instance(files)) {
+//     const auto handed = plat::qt::forward_to_running_instance(files);
+//     switch (handed.result) {
 //     case HandedOver: return 0;     // the running instance took the files or a reopen
 //     case NoAnswer: ... say so, return 1;
+//     case Unguarded: ... say handed.why, and run on
 //     case Listening: break;         // this is the instance
 //     }
 //     plat::qt::QtView view;         // pictures, dialogs and screen metrics are real from here
@@ -22,6 +24,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QApplication;
@@ -47,14 +50,22 @@ enum class HandOverResult {
     Listening,  // no instance runs: this process is the instance, and takes later starts' files
     HandedOver, // the running instance took the files, or a reopen: this process should exit
     NoAnswer,   // an instance runs but did not take them within 2 s (stopped, or hung)
+    Unguarded,  // no socket can be trusted: this process runs on its own, handing nothing to anyone
+};
+struct HandOver {
+    HandOverResult result;
+    std::string why; // Unguarded: why, for the user
 };
 
 // The single-instance server of the user's session and display (a socket in $XDG_RUNTIME_DIR, or
-// in the temporary folder, named after the user and the display). When another instance is
-// running, hands it these files (or a reopen when there are none) and waits for it to take them.
-// Otherwise this process becomes the instance that listens. server_name is for tests.
-HandOverResult forward_to_running_instance(const std::vector<std::filesystem::path>& files,
-                                           const QString& server_name = {});
+// in a folder of the user's own in the temporary folder, named after the user and the display).
+// When another instance is running, hands it these files (or a reopen when there are none) and
+// waits for it to take them. Otherwise this process becomes the instance that listens.
+// socket_for_tests puts the socket at a path of the test's, whatever its folder.
+HandOver forward_to_running_instance(const std::vector<std::filesystem::path>& files,
+                                     const std::filesystem::path& socket_for_tests = {});
+// Ends this process's listening at a socket, as the quit does (tests end the servers they start).
+void stop_listening(const std::filesystem::path& socket);
 
 // A termination signal (SIGTERM, SIGINT, SIGHUP) has come: the quit it starts runs on the event
 // loop, so what waits on the GUI thread meanwhile asks this, so as not to hold the quit up.

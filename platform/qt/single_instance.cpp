@@ -3,28 +3,36 @@
 // say it took them, and exits: the Linux stand-in for the Mac's open-documents and reopen events
 // sent to a running application. A start on another display, or in another login session, must
 // not hand its files to a window the user cannot see there: it runs as an instance of its own.
+//
+// The socket's rules (its folder, its peers, its bounds, its end) are in instance_socket.h; here
+// the Qt event loop watches the server's descriptors, and the display names the socket.
 #include "platform/qt/qt_view.h"
 
 #include "platform/qt/hand_over.h"
+#include "platform/qt/instance_socket.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QGuiApplication>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QRegularExpression>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <map>
 #include <memory>
-#include <string_view>
+#include <string>
 #include <unistd.h>
 
 namespace plat::qt {
 
 namespace {
+
 
 // An X display by its host and number: ":0.0", "unix:0" and ":0" are one display, whose screens
 // one instance shows its windows on.
@@ -64,23 +72,24 @@ QString file_name_part(const QString& display)
     return part.isEmpty() ? QStringLiteral("none") : part;
 }
 
-// The user's session folder, which only the user can reach, or the temporary folder without one.
-QString socket_folder()
+
+// The socket of the user's session and display, in a folder only the user may write; none, and
+// why, when there is no such folder.
+std::filesystem::path instance_socket(std::string& refused)
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
-        return runtime;
-    return QDir::tempPath();
+    const uid_t uid = ::geteuid();
+    const SocketFolder place = socket_folder(QFile::encodeName(qEnvironmentVariable("XDG_RUNTIME_DIR")).toStdString(),
+                                             QFile::encodeName(QDir::tempPath()).toStdString(), uid);
+    refused = place.refused;
+    if (place.folder.empty())
+        return {};
+    const QString name = QStringLiteral("aerolune-%1-%2").arg(uid).arg(file_name_part(display_name()));
+    return place.folder / QFile::encodeName(name).toStdString();
 }
 
-QString instance_socket()
-{
-    return socket_folder() + QStringLiteral("/aerolune-%1-%2").arg(::getuid()).arg(file_name_part(display_name()));
-}
-
-// How long a second start waits for the running instance to take its message. An instance that
+// How long a second start waits for the running instance to take a message. An instance that
 // runs takes it at once, even with a dialog open (the socket is served in any Qt event loop).
-constexpr int kAnswerMs = 2000;
+constexpr std::chrono::milliseconds kAnswerWait{2000};
 
 void deliver(const std::vector<std::filesystem::path>& files)
 {
@@ -94,89 +103,145 @@ void deliver(const std::vector<std::filesystem::path>& files)
     app().deliver_open_documents(items);
 }
 
-enum class Sent { Taken, NoServer, NoAnswer };
-
-Sent send(const QString& name, const QByteArray& message)
+// Each message with a wait of its own; the later ones only once the instance took the first.
+Handed send(const std::filesystem::path& socket, const std::vector<std::string>& messages)
 {
-    const QDeadlineTimer deadline(kAnswerMs);
-    const auto left = [&] { return int(std::max<qint64>(deadline.remainingTime(), 0)); };
-    QLocalSocket socket;
-    socket.connectToServer(name);
-    if (!socket.waitForConnected(left())) {
-        // Nobody listens (no socket, or one an instance that died left behind). Anything else,
-        // such as the full backlog of a stopped instance, is an instance that does not answer.
-        const auto e = socket.error();
-        return e == QLocalSocket::ServerNotFoundError || e == QLocalSocket::ConnectionRefusedError ? Sent::NoServer
-                                                                                                   : Sent::NoAnswer;
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        const Handed h = hand_over_to(socket, messages[i], ::geteuid(), std::chrono::steady_clock::now() + kAnswerWait);
+        if (h != Handed::Taken)
+            return i == 0 ? h : Handed::NoAnswer;
     }
-    // A stopped instance still has its connections accepted and their bytes buffered by the
-    // system: only its answer tells that it took the message.
-    socket.write(message);
-    while (socket.bytesToWrite() > 0)
-        if (!socket.waitForBytesWritten(left()))
-            return Sent::NoAnswer;
-    while (socket.bytesAvailable() < 1)
-        if (!socket.waitForReadyRead(left()))
-            return Sent::NoAnswer;
-    char answer = 0;
-    socket.getChar(&answer);
-    socket.disconnectFromServer();
-    return answer == kHandOverTaken ? Sent::Taken : Sent::NoAnswer;
+    return Handed::Taken;
 }
 
-void serve(QLocalServer* server)
+QString listener_name(const std::filesystem::path& socket)
 {
-    QObject::connect(server, &QLocalServer::newConnection, server, [server] {
-        while (QLocalSocket* s = server->nextPendingConnection()) {
-            auto reader = std::make_shared<HandOverReader>();
-            auto take = [s, reader] {
-                if (reader->state() != HandOverReader::State::Reading)
-                    return;
-                const QByteArray bytes = s->readAll();
-                switch (reader->feed(std::string_view(bytes.constData(), std::size_t(bytes.size())))) {
-                case HandOverReader::State::Reading: return;
-                case HandOverReader::State::Refused: s->abort(); return;
-                case HandOverReader::State::Done:
-                    s->putChar(kHandOverTaken);
-                    deliver(reader->files());
-                    s->disconnectFromServer(); // once the answer is written
-                    return;
-                }
-            };
-            QObject::connect(s, &QLocalSocket::readyRead, s, take);
-            // A message cut short by its sender is dropped whole.
-            QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-            take();
-        }
-    });
+    return QStringLiteral("aerolune-instance:") + QFile::decodeName(QByteArray::fromStdString(socket.native()));
 }
+
+// The running instance's server in the Qt event loop: a notifier on the listener while it accepts,
+// one on each open connection, and a timer for the next deadline. The server decides; this only
+// follows its state after each step.
+class InstanceListener final : public QObject {
+public:
+    InstanceListener(std::unique_ptr<HandOverServer> server, QObject* parent)
+        : QObject(parent), server_(std::move(server)),
+          listener_(new QSocketNotifier(server_->listener(), QSocketNotifier::Read, this))
+    {
+        setObjectName(listener_name(server_->socket()));
+        connect(listener_, &QSocketNotifier::activated, this, [this] { step(&HandOverServer::accept_pending); });
+        wake_.setSingleShot(true);
+        wake_.setTimerType(Qt::PreciseTimer);
+        connect(&wake_, &QTimer::timeout, this, [this] { step(&HandOverServer::drop_overdue); });
+        follow();
+    }
+    ~InstanceListener() override
+    {
+        // The notifiers go before the server closes what they watch.
+        delete listener_;
+        for (const auto& [id, n] : readers_)
+            delete n;
+    }
+    InstanceListener(const InstanceListener&) = delete;
+    InstanceListener& operator=(const InstanceListener&) = delete;
+
+private:
+    void step(void (HandOverServer::*what)(SteadyTime))
+    {
+        (server_.get()->*what)(std::chrono::steady_clock::now());
+        follow();
+    }
+
+    void follow()
+    {
+        const SteadyTime now = std::chrono::steady_clock::now();
+        listener_->setEnabled(server_->accepting(now));
+        const auto open = server_->connections();
+        // A connection that ended loses its notifier before any new one gets its own: its
+        // descriptor's number may already be a new connection's.
+        for (auto it = readers_.begin(); it != readers_.end();) {
+            if (std::any_of(open.begin(), open.end(), [&](const auto& c) { return c.id == it->first; })) {
+                ++it;
+                continue;
+            }
+            it->second->setEnabled(false);
+            it->second->deleteLater(); // it may be the one whose signal runs now
+            it = readers_.erase(it);
+        }
+        for (const auto& c : open) {
+            if (readers_.count(c.id))
+                continue;
+            auto* n = new QSocketNotifier(c.fd, QSocketNotifier::Read, this);
+            connect(n, &QSocketNotifier::activated, this, [this, id = c.id] {
+                server_->read(id, std::chrono::steady_clock::now());
+                follow();
+            });
+            readers_[c.id] = n;
+        }
+        if (const auto next = server_->next_wake()) {
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - now).count();
+            wake_.start(int(std::clamp<long long>(wait, 0, 60000)));
+        } else {
+            wake_.stop();
+        }
+    }
+
+    std::unique_ptr<HandOverServer> server_;
+    QSocketNotifier* listener_;
+    std::map<uint64_t, QSocketNotifier*> readers_;
+    QTimer wake_;
+};
+
+HandOver listening(std::unique_ptr<HandOverServer> server)
+{
+    new InstanceListener(std::move(server), QCoreApplication::instance());
+    return {HandOverResult::Listening, {}};
+}
+
+HandOver unguarded(std::string why) { return {HandOverResult::Unguarded, std::move(why)}; }
 
 } // namespace
 
-HandOverResult forward_to_running_instance(const std::vector<std::filesystem::path>& files, const QString& server_name)
+HandOver forward_to_running_instance(const std::vector<std::filesystem::path>& files,
+                                     const std::filesystem::path& socket_for_tests)
 {
-    const QString name = server_name.isEmpty() ? instance_socket() : server_name;
-    const std::string encoded = encode_hand_over(files);
-    const QByteArray message(encoded.data(), qsizetype(encoded.size()));
-    const auto handed = [](Sent s) { return s == Sent::Taken ? HandOverResult::HandedOver : HandOverResult::NoAnswer; };
-    if (const Sent s = send(name, message); s != Sent::NoServer)
-        return handed(s);
-    auto* server = new QLocalServer(QCoreApplication::instance());
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(name)) {
-        // Either another instance has just started listening, or one died and left its name.
-        if (const Sent s = send(name, message); s != Sent::NoServer) {
-            delete server;
-            return handed(s);
-        }
-        QLocalServer::removeServer(name);
-        if (!server->listen(name)) {
-            delete server;
-            return HandOverResult::Listening; // run on without the server rather than not at all
-        }
-    }
-    serve(server);
-    return HandOverResult::Listening;
+    std::string refused;
+    const std::filesystem::path socket = socket_for_tests.empty() ? instance_socket(refused) : socket_for_tests;
+    if (socket.empty())
+        return unguarded(refused);
+    const std::vector<std::string> messages = hand_over_messages(files);
+    const auto handed = [&](Handed h) -> HandOver {
+        if (h == Handed::Taken)
+            return {HandOverResult::HandedOver, {}};
+        if (h == Handed::Foreign) // told nothing; this start plays on its own
+            return unguarded(socket.string() + " is served by another user");
+        return {HandOverResult::NoAnswer, {}};
+    };
+    const auto cannot_listen = [&] {
+        return unguarded("cannot listen at " + socket.string() + ": " + std::strerror(errno));
+    };
+    const auto on_message = [](std::vector<std::filesystem::path> taken) { deliver(taken); };
+
+    if (const Handed h = send(socket, messages); h != Handed::NoServer)
+        return handed(h);
+    if (auto server = HandOverServer::listen_at(socket, ::geteuid(), on_message))
+        return listening(std::move(server));
+    if (errno != EADDRINUSE)
+        return cannot_listen();
+    // Either another instance has just started listening, or one died and left its socket.
+    if (const Handed h = send(socket, messages); h != Handed::NoServer)
+        return handed(h);
+    if (!remove_stale_socket(socket))
+        return cannot_listen();
+    if (auto server = HandOverServer::listen_at(socket, ::geteuid(), on_message))
+        return listening(std::move(server));
+    return cannot_listen();
+}
+
+void stop_listening(const std::filesystem::path& socket)
+{
+    if (QCoreApplication* core = QCoreApplication::instance())
+        delete core->findChild<QObject*>(listener_name(socket), Qt::FindDirectChildrenOnly);
 }
 
 } // namespace plat::qt
