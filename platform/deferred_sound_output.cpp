@@ -23,11 +23,15 @@ SoundOutput* DeferredSoundOutput::ready()
     if (output_)
         return output_.get();
     // Waited for in slices, so that a request to end the program, which cannot be served while
-    // this thread waits, is heard within one.
+    // this thread waits, is heard within one. The program's thread does not read the user's input
+    // meanwhile either, so it waits so long in all and no longer: on a machine busy enough that the
+    // soundfont takes longer still, the first notes are let go rather than the windows frozen.
     constexpr auto slice = std::chrono::milliseconds(10);
-    while (making_.valid() && making_.wait_for(slice) != std::future_status::ready)
-        if (give_up_ && give_up_())
+    while (making_.valid() && making_.wait_for(slice) != std::future_status::ready) {
+        wait_left_ -= slice;
+        if (wait_left_ <= std::chrono::milliseconds(0) || (give_up_ && give_up_()))
             return nullptr;
+    }
     output_ = making_.valid() ? making_.get() : nullptr;
     if (!output_)
         output_ = std::make_unique<SilentSoundOutput>();

@@ -3,10 +3,12 @@
 // the first window, so the program starts both at once: players opened meanwhile get their ids
 // here and a real player once the output is there, and the first note that needs it waits for it
 // if it is not there yet (a note-off before then has nothing to end and does not wait). An output
-// that could not be made plays nothing. While `give_up` says so (the program is being ended), no
-// note waits: it is let go, and the quit is not held up by a soundfont still loading.
+// that could not be made plays nothing. A note waits half a second at most in all, and not at all
+// while `give_up` says so (the program is being ended): it is let go, and neither the windows nor
+// the quit are held up by a soundfont still loading.
 #include "platform/sound_output.h"
 
+#include <chrono>
 #include <functional>
 #include <future>
 #include <map>
@@ -36,6 +38,9 @@ public:
 private:
     std::future<std::unique_ptr<SoundOutput>> making_;
     std::function<bool()> give_up_;
+    // How long the program's thread may still wait for the output, over the whole run. Made in
+    // time, as on any machine not busy with something else, it is never waited for at all.
+    std::chrono::milliseconds wait_left_{500};
     std::unique_ptr<SoundOutput> output_; // null until ready(); a silent one if making failed
     // Our player id → the real output's, for the players opened before it was there and after.
     std::map<int, int> players_;

@@ -170,6 +170,23 @@ TEST(DeferredSoundOutput, ANoteWaitingForTheOutputGivesUpOnceTheProgramIsBeingEn
     EXPECT_EQ(recorder->notes, (std::vector<Note>{{100, 15, 64, 100, 500}}));
 }
 
+// The program's thread reads no input while it waits: a note waits for an output still being made
+// half a second in all, then it and later ones are let go until the output is there.
+TEST(DeferredSoundOutput, NotesWaitForAnOutputStillBeingMadeOnlySoLongInAll)
+{
+    std::promise<std::unique_ptr<plat::SoundOutput>> promise;
+    plat::DeferredSoundOutput output(promise.get_future());
+    const int player = output.open_player();
+    output.play_note(player, 15, 60, 100, 400); // returns: it would wait for ever otherwise
+    output.play_note(player, 15, 62, 100, 410);
+
+    auto made = std::make_unique<Recorder>();
+    Recorder* recorder = made.get();
+    promise.set_value(std::move(made));
+    output.play_note(player, 15, 64, 100, 500);
+    EXPECT_EQ(recorder->notes, (std::vector<Note>{{100, 15, 64, 100, 500}}));
+}
+
 // What the program's end asks: whether destroying the output would wait for a load to finish.
 TEST(DeferredSoundOutput, ItIsLoadingWhileBeingMadeAndThenWhileTheOutputItselfIs)
 {
