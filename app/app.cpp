@@ -93,7 +93,7 @@ void App::Event_Open()
 
 void App::StartUpAfterGetPresets()
 {
-    Engine.randomcounter = 1;
+    Engine.BeginRun();
     Module1.WindowFlag = 0;
     RunNoteNameArray();
     AboutAerolune->StaticText3().set_text(VersionLine());
@@ -102,7 +102,6 @@ void App::StartUpAfterGetPresets()
     StartUpWindow->Timer3().set_mode(1);
     StartUpWindow->Timer4().set_mode(1);
     StartUpWindow->TimerSafeOff().set_mode(1);
-    Engine.velold = 20;
     Module1.vol = Applet1->Slider1().Value();
     TakeWindFrom(Applet1->Slider2());
     userwin->Slider1().set_value(Applet1->Slider1().Value());
@@ -211,8 +210,6 @@ bool App::_ControlsPause_Action()
 
 bool App::_FileQuit_Action()
 {
-    Engine.Stop();
-    Engine.xstart = 20;
-    Engine.SilenceSet();
+    Engine.QuitRun();
     return false;
 }

@@ -1,5 +1,6 @@
 #include "app/wiring.h"
 
+#include "core/module1.h"
 #include "editor/presets_link.h"
 #include "editor/userwin.h"
 #include "playback/chime_engine.h"
@@ -17,8 +18,9 @@ public:
 
 class WindowsListener final : public EngineListener {
 public:
-    void KeyFollow() override
+    void KeyFollow(int32_t pitch) override
     {
+        Module1.keyplay = pitch;
         if (userwin->Visible())
             userwin->KeyboardAutoPlay();
     }

@@ -35,8 +35,7 @@ public:
         }
         Module1.vol = kFirstVolume;
         Module1.wspd = SliderWind(kFirstWind);
-        Engine.randomcounter = 1;
-        Engine.velold = 20;
+        Engine.BeginRun();
         Engine.RestartWithoutSilence();
     }
     ~HeadlessPlay()

@@ -70,6 +70,7 @@ struct Module1State {
     int32_t modetype = 0; // mode of the Setweaver box, 1..9
     int32_t transpose = 0; // root note of Setweaver sets
     int32_t keyindex = 0; // note of the white key last painted
+    int32_t keyplay = 0; // pitch of the chime the engine struck last, as its key follow tells it
     int32_t keyplayprev = 0; // pitch of the key shown as sounding
     int32_t wkey = 0; // 1 while the mouse is on a guard strip
     int32_t bkey = 0; // 1 while the mouse is over a black key

@@ -151,7 +151,7 @@ void userwinWindow::AutoChimeMake()
         Module1.ptch(n) = Module1.instrument;
     }
     Module1.addchime = n + 1;
-    Engine.keyplay = Module1.charr(0);
+    Module1.keyplay = Module1.charr(0);
     Module1.keyplayprev = Module1.charr(0);
 
     for (int32_t c = 0; c <= Module1.addchime - 1; ++c)

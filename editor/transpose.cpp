@@ -67,7 +67,7 @@ bool userwinWindow::Canvas4_MouseDown(int32_t, int32_t Y)
             }
         }
 
-        Engine.keyplay = Module1.charr(0);
+        Module1.keyplay = Module1.charr(0);
         Module1.keyplayprev = Module1.charr(0);
         ClearKeyboard();
         ChimeSetWhiteKeys();

@@ -125,7 +125,7 @@ void userwinWindow::Clear_Action()
     Module1.addchime = 0;
     ListBox2().DeleteAllRows();
     Engine.Stop();
-    Engine.keyplay = Module1.charr(0);
+    Module1.keyplay = Module1.charr(0);
     Module1.keyplayprev = Module1.charr(0);
     Applet1->TurnOffOldNotes();
     chimename().set_text("");
@@ -190,9 +190,7 @@ void userwinWindow::Slider1_ValueChanged()
 {
     Module1.vol = Slider1().Value();
     Applet1->Slider1().set_value(Module1.vol);
-    Engine.rthm = 0;
-    Engine.ntset = 0;
-    Engine.slowset = 0;
+    Engine.CutRunsShort();
     Applet1->StartWoutSilence();
 }
 

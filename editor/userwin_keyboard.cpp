@@ -215,9 +215,9 @@ void userwinWindow::KeyboardAutoPlay()
 {
     if (!Visible())
         return;
-    if (Engine.keyplay > 127)
-        Engine.keyplay = plat::to_int32(plat::Ceil(Engine.keyplay / 256.0));
-    if (Module1.keyplayprev == Engine.keyplay)
+    if (Module1.keyplay > 127)
+        Module1.keyplay = plat::to_int32(plat::Ceil(Module1.keyplay / 256.0));
+    if (Module1.keyplayprev == Module1.keyplay)
         return;
 
     const int32_t p = Module1.keyplayprev;
@@ -230,7 +230,7 @@ void userwinWindow::KeyboardAutoPlay()
     if (auto* key = Canvas2(p))
         PaintKey(*this, *key, kBlackSetFramed);
 
-    const int32_t k = Engine.keyplay;
+    const int32_t k = Module1.keyplay;
     if (auto* key = Canvas1(k)) {
         PaintKey(*this, *key, kWhitePlaying);
         Module1.keyindex = k;
@@ -239,5 +239,5 @@ void userwinWindow::KeyboardAutoPlay()
     } else if (auto* key = Canvas2(k)) {
         PaintKey(*this, *key, kBlackPlaying);
     }
-    Module1.keyplayprev = Engine.keyplay;
+    Module1.keyplayprev = Module1.keyplay;
 }

@@ -1,7 +1,7 @@
 #include "platform/event_loop.h"
 
 #include "platform/failure.h"
-#include "platform/timer.h"
+#include "platform/loop_timer.h"
 
 #include <cstdio>
 

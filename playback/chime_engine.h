@@ -10,8 +10,10 @@
 // SilenceSet, RestartWithoutSilence and Resume here; no window sets the timer's mode itself.
 //
 // The engine reads the chime set, volume, wind, gusty flag and random-play settings from Module1
-// afresh on every tick; what it keeps from tick to tick is its own (EngineState).
-#include "platform/timer.h"
+// afresh on every tick; what it keeps from tick to tick is its own (EngineState), which the windows
+// above only ask it to change by verbs named for what they want (CutRunsShort, BeginRun, QuitRun,
+// ...), each doing its effects in the order the program's design gives them.
+#include "platform/loop_timer.h"
 
 #include <cstdint>
 
@@ -45,15 +47,14 @@ private:
 class EngineListener {
 public:
     virtual ~EngineListener() = default;
-    // After every strike, the struck pitch in Engine.keyplay.
-    virtual void KeyFollow() {}
+    // After every strike: the pitch struck (as the set holds it, fraction and all).
+    virtual void KeyFollow(int32_t /*pitch*/) {}
     // A lull found a random switch due and stopped the engine's timer; the pause before the next
     // set is `pause_ms`.
     virtual void RandomSwitchDue(int32_t /*pause_ms*/) {}
 };
 
-// What the engine keeps from tick to tick. Written by the engine's steps; the windows above cut
-// runs short or start a phrase by writing the counters between ticks.
+// What the engine keeps from tick to tick, written by its steps and its verbs alone.
 struct EngineState {
     int32_t randomcounter = 0; // engine ticks since the last random switch
     int32_t time = 0; // ms to the next engine tick
@@ -75,12 +76,14 @@ struct EngineState {
     float rtim2 = 0.0f; // fraction of the rhythm interval that times a rebound
     float rtim3 = 0.0f; // fraction of the rhythm interval that times the second rebound
     int32_t xstart = 0; // 0 until the engine's first lull; the Quit command sets 20
-    int32_t keyplay = 0; // pitch of the chime struck last, shown on the editor's keyboard
 };
 
-class ChimeEngine final : public EngineState {
+class ChimeEngine final : private EngineState {
 public:
     ChimeEngine();
+
+    // What the engine keeps, to look at.
+    const EngineState& state() const { return *this; }
 
     // ---- ports, set by the layer that wires the program together; without them the engine
     // plays and tells nothing
@@ -105,6 +108,25 @@ public:
     void Resume();
     // The timer stops; the engine's state stays as it is.
     void Stop();
+
+    // ---- what the windows above ask of the engine's state
+    // A run of the program begins: the ticks since the last random switch count from 1, and the
+    // velocity remembered from the previous tick is 20.
+    void BeginRun();
+    // The velocity remembered from the previous tick is 20 again (the presets window opened).
+    void RestVelocity();
+    // The phrase, the rhythm and the slow run under way end: the next tick decides afresh.
+    void CutRunsShort();
+    // The phrase and the rhythm under way end; a slow run goes on.
+    void CutPhraseAndRhythmShort();
+    // The slow run under way ends.
+    void CutSlowRunShort();
+    // A random switch that came due while play was paused stays due for the first lull after the
+    // resume, rather than waiting a whole period again.
+    void KeepRandomSwitchDue();
+    // The Quit command: the timer stops, the engine is marked as past its start, and every chime
+    // of the set is silenced.
+    void QuitRun();
 
     // Back to program start: the state as it begins, the timer off with its first period.
     void reset();
@@ -134,6 +156,12 @@ private:
     void Sound(int32_t n, bool end_previous);
     // The engine timer's period: the delay to the next tick.
     void SetPeriod(int32_t ms) { timer_.set_period(ms); }
+
+    // The count of ticks since the last random switch starts again from 1 past this, so that it
+    // never overflows while random play is off.
+    static constexpr int32_t kRandomCountWrap = 100000;
+    // The one way tests set the working state directly (tests/engine_seam.h).
+    friend struct EngineTestSeam;
 
     plat::LoopTimer timer_;
     NoteOutput* notes_ = nullptr;

@@ -7,6 +7,8 @@
 #include "platform/failure.h"
 #include "platform/sound_output.h"
 
+#include <algorithm>
+
 using namespace engine;
 
 ChimeEngine& Engine = *new ChimeEngine(); // never destroyed: it outlives every window and timer
@@ -153,9 +155,8 @@ void ChimeEngine::Sound(int32_t n, bool end_previous)
         // Passed as computed: a rising rhythm may exceed 127, and the note player clamps it.
         notes_->PlayNote(pitch, vel);
     }
-    keyplay = pitch;
     if (listener_)
-        listener_->KeyFollow();
+        listener_->KeyFollow(pitch);
 }
 
 void ChimeEngine::StrikeChime(int32_t n) { Sound(n, true); }
@@ -205,6 +206,44 @@ void ChimeEngine::RingGust()
 void ChimeEngine::Resume() { timer_.set_mode(2); }
 
 void ChimeEngine::Stop() { timer_.set_mode(0); }
+
+// ---- what the windows above ask of the engine's state
+
+void ChimeEngine::BeginRun()
+{
+    randomcounter = 1;
+    velold = 20;
+}
+
+void ChimeEngine::RestVelocity() { velold = 20; }
+
+void ChimeEngine::CutRunsShort()
+{
+    rthm = 0;
+    ntset = 0;
+    slowset = 0;
+}
+
+void ChimeEngine::CutPhraseAndRhythmShort()
+{
+    ntset = 0;
+    rthm = 0;
+}
+
+void ChimeEngine::CutSlowRunShort() { slowset = 0; }
+
+void ChimeEngine::KeepRandomSwitchDue()
+{
+    // A period beyond the wrap never comes due, as the count starts again first.
+    randomcounter = std::max(randomcounter, std::min(Module1.RandomPeriod2, kRandomCountWrap) + 1);
+}
+
+void ChimeEngine::QuitRun()
+{
+    Stop();
+    xstart = 20;
+    SilenceSet();
+}
 
 // ---- a note player of its own
 

@@ -29,7 +29,7 @@ void ChimeEngine::SlowStep(int32_t n)
 
 void ChimeEngine::LullStep(int32_t n)
 {
-    if (randomcounter > 100000)
+    if (randomcounter > kRandomCountWrap)
         randomcounter = 1;
     if (randomcounter > Module1.RandomPeriod2 && Module1.RandomOn == 1) {
         // Random play switches sets here: the engine stops, and the presets window's pause timer

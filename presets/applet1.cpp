@@ -11,7 +11,6 @@
 #include "presets/preset_sets.h"
 #include "presets/random_win.h"
 
-#include <algorithm>
 #include <string>
 
 plat::WindowAccessor<Applet1Window> Applet1;
@@ -50,19 +49,16 @@ void Applet1Window::PlayPreset(int32_t button)
 void Applet1Window::Slider1_ValueChanged()
 {
     Module1.vol = Slider1().Value();
-    Engine.rthm = 0;
-    Engine.ntset = 0;
-    Engine.slowset = 0;
+    Engine.CutRunsShort();
     StartWoutSilence();
 }
 
 void WindSliderMoved(int32_t value)
 {
-    Engine.ntset = 0;
-    Engine.rthm = 0;
+    Engine.CutPhraseAndRhythmShort();
     // Only a rising wind starts a fresh phrase, and it draws its base interval from the old wind.
     if (double(Module1.wspd) < value / 100.0) {
-        Engine.slowset = 0;
+        Engine.CutSlowRunShort();
         Applet1->StartWoutSilence();
     }
     Module1.wspd = SliderWind(value);
@@ -139,13 +135,11 @@ void Applet1Window::RandomChangePauser_Action()
     if (Module1.Pause == 1) {
         RandomChangePauser().set_mode(0);
         // The lull that began this pause restarted the count; the switch stays due for the first
-        // lull after the resume instead of waiting a whole period again. (The engine's count starts
-        // again past 100000, so no period beyond that comes due in any case.)
-        Engine.randomcounter = std::max(Engine.randomcounter, std::min(Module1.RandomPeriod2, 100000) + 1);
+        // lull after the resume instead of waiting a whole period again.
+        Engine.KeepRandomSwitchDue();
         return;
     }
-    Engine.rthm = 0;
-    Engine.ntset = 0;
+    Engine.CutPhraseAndRhythmShort();
     RandomSwitchRoutine();
     RandomChangePauser().set_mode(0);
     Engine.Resume();
@@ -183,7 +177,7 @@ void Applet1Window::Event_EnableMenuItems()
         item->set_enabled(true);
 }
 
-void Applet1Window::Event_Open() { Engine.velold = 20; }
+void Applet1Window::Event_Open() { Engine.RestVelocity(); }
 
 // Closing the main window quits, without the Quit command's silencing; a quit already under way
 // ignores the request.

@@ -119,7 +119,7 @@ TEST_F(MenuTest, QuitEndsEveryChimeOfTheSetOnItsOwnInstrument)
     sound.notes.clear();
     plat::app().menu_command("FileQuit");
     EXPECT_EQ(StartUpWindow->TimerChimePlay().Mode(), 0);
-    EXPECT_EQ(Engine.xstart, 20);
+    EXPECT_EQ(Engine.state().xstart, 20);
     std::vector<plat::RecordingSoundOutput::Note> endings;
     for (const auto& n : sound.notes)
         if (n.velocity == 0)

@@ -29,7 +29,7 @@ protected:
     // What the engine does at a strike.
     static void Strike(int pitch)
     {
-        Engine.keyplay = pitch;
+        Module1.keyplay = pitch;
         userwin->KeyboardAutoPlay();
     }
 };
@@ -71,7 +71,7 @@ TEST_F(EditorKeyFollow, AFractionalPitchShowsOnTheKeyAboveItsNote)
     Strike(64 * 256 + 128);
     EXPECT_EQ(KeyLook(65), kWhitePlaying);
     EXPECT_EQ(KeyLook(64), kWhite);
-    EXPECT_EQ(Engine.keyplay, 65);
+    EXPECT_EQ(Module1.keyplay, 65);
     EXPECT_EQ(Module1.keyplayprev, 65);
 }
 
@@ -93,7 +93,7 @@ TEST_F(EditorKeyFollow, WithTheEditorHiddenNothingChanges)
     userwin->Hide();
     Module1.keyplayprev = 60;
     Strike(64 * 256 + 128);
-    EXPECT_EQ(Engine.keyplay, 64 * 256 + 128);
+    EXPECT_EQ(Module1.keyplay, 64 * 256 + 128);
     EXPECT_EQ(Module1.keyplayprev, 60);
     ShowEditor();
     EXPECT_EQ(KeyLook(64), kWhiteSet);

@@ -149,7 +149,7 @@ TEST_F(EditorSetweaver, AClickReplacesTheSetListsItPaintsItAndPlaysIt)
     EXPECT_EQ(Module1.button, 12);
     EXPECT_EQ(Module1.chimenamestore, "untitled");
     EXPECT_EQ(userwin->chimename().Text(), "untitled");
-    EXPECT_EQ(Engine.keyplay, 60);
+    EXPECT_EQ(Module1.keyplay, 60);
     EXPECT_EQ(Module1.keyplayprev, 60);
     ASSERT_EQ(userwin->ListBox2().ListCount(), 3);
     EXPECT_EQ(userwin->ListBox2().List(0), "n60  long bells");

@@ -81,7 +81,7 @@ TEST_F(EditorTranspose, AMovedSetIsRenamedListedAndPaintedAfresh)
 
     EXPECT_EQ(Module1.chimenamestore, "untitled");
     EXPECT_EQ(userwin->chimename().Text(), "untitled");
-    EXPECT_EQ(Engine.keyplay, 56);
+    EXPECT_EQ(Module1.keyplay, 56);
     EXPECT_EQ(Module1.keyplayprev, 56);
     ASSERT_EQ(userwin->ListBox2().ListCount(), 3);
     EXPECT_EQ(userwin->ListBox2().List(1), "n60  celeste");

@@ -7,6 +7,7 @@
 
 #include "app/wiring.h"
 #include "editor/userwin.h"
+#include "engine_seam.h"
 #include "playback/chime_engine.h"
 #include "presets/applet1.h"
 
@@ -49,11 +50,11 @@ protected:
         Engine.reset();
         notes = std::make_unique<PlayerNotes>();
         Engine.set_note_output(notes.get());
-        Engine.set_listener(nullptr);
+        Engine.set_listener(&key_follow);
         Module1.vol = 80;
         Module1.wspd = 0.80f;
-        Engine.xstart = 1;
-        Engine.velold = 20;
+        EngineSet().xstart = 1;
+        EngineSet().velold = 20;
         UseSet({{60, 12}, {62, 9}, {64, 113}, {67, 99}});
         sound.notes.clear();
     }
@@ -71,6 +72,7 @@ protected:
 
     void TearDown() override
     {
+        Engine.set_listener(nullptr);
         Engine.set_note_output(nullptr);
         notes.reset();
         ProgramTest::TearDown();
@@ -113,6 +115,13 @@ protected:
 
     static plat::LoopTimer& EngineTimer() { return Engine.TimerChimePlay(); }
     static int Period() { return EngineTimer().Period(); }
+
+    // What the engine tells the key follow, until WithWindows().
+    struct KeyFollowed final : EngineListener {
+        void KeyFollow(int32_t pitch) override { last = pitch; }
+        int32_t last = 0;
+    };
+    KeyFollowed key_follow;
 
     std::unique_ptr<PlayerNotes> notes; // the engine's own note player until WithWindows()
     std::vector<Struck> struck; // what the last Tick played

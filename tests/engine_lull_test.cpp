@@ -3,6 +3,7 @@
 // pause timer. Volume 80, wind 0.8 and the four-chime set of the fixture unless a case says
 // otherwise.
 #include "engine_fixture.h"
+#include "engine_seam.h"
 
 namespace {
 
@@ -17,12 +18,12 @@ namespace {
 // by 0.7 each time.
 void PendRebound()
 {
-    Engine.rflag = 1;
-    Engine.rn = 1;
-    Engine.rn2 = 3;
-    Engine.rvel = 70;
-    Engine.rtim = 1000;
-    Engine.rtim2 = 0.7f;
+    EngineSet().rflag = 1;
+    EngineSet().rn = 1;
+    EngineSet().rn2 = 3;
+    EngineSet().rvel = 70;
+    EngineSet().rtim = 1000;
+    EngineSet().rtim2 = 0.7f;
 }
 
 TEST_F(EngineTest, ASlowRunStrikesSoftlyAtLongIrregularDelays)
@@ -47,7 +48,7 @@ TEST_F(EngineTest, ASlowRunStrikesSoftlyAtLongIrregularDelays)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Module1.vol = c.vol;
-        Engine.slowset = c.slowset;
+        EngineSet().slowset = c.slowset;
         std::vector<double> draws = {PROLOGUE};
         draws.insert(draws.end(), c.draws.begin(), c.draws.end());
         for (double d : draws)
@@ -58,7 +59,7 @@ TEST_F(EngineTest, ASlowRunStrikesSoftlyAtLongIrregularDelays)
         EXPECT_EQ(random.draws() - before, static_cast<int>(draws.size()));
         EXPECT_EQ(NotesSince(heard), (std::vector<Struck>{{113, 64, 0}, {113, 64, c.velocity}}));
         EXPECT_EQ(Period(), c.period);
-        EXPECT_EQ(Engine.slowset, c.slowset_after);
+        EXPECT_EQ(Engine.state().slowset, c.slowset_after);
     }
 }
 
@@ -83,7 +84,7 @@ TEST_F(EngineTest, ALullRestsLongerAsTheWindFallsAndMaySetUpASlowRun)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Module1.wspd = c.wspd;
-        Engine.slowset = 0;
+        EngineSet().slowset = 0;
         std::vector<double> draws = {PROLOGUE, TO_LULL};
         draws.insert(draws.end(), c.lull.begin(), c.lull.end());
         for (double d : draws)
@@ -94,31 +95,31 @@ TEST_F(EngineTest, ALullRestsLongerAsTheWindFallsAndMaySetUpASlowRun)
         EXPECT_EQ(random.draws() - before, static_cast<int>(draws.size()));
         EXPECT_TRUE(NotesSince(heard).empty());
         EXPECT_EQ(Period(), c.period);
-        EXPECT_EQ(Engine.slowset, c.slowset);
+        EXPECT_EQ(Engine.state().slowset, c.slowset);
     }
 }
 
 TEST_F(EngineTest, ALullPlaysAPendingReboundInsteadOfResting)
 {
-    Engine.xstart = 0;
+    EngineSet().xstart = 0;
     PendRebound();
     // The prologue's chime 2 is neither of the rhythm's, so the rebound keeps it and draws none.
     Tick({PROLOGUE, TO_LULL, 0.5, 0.4, 0.8});
     EXPECT_EQ(struck, (std::vector<Struck>{{113, 64, 49}}));
     EXPECT_EQ(Period(), 300);
-    EXPECT_EQ(Engine.rflag, 2);
+    EXPECT_EQ(Engine.state().rflag, 2);
     // Not the first lull: that one is still to come, and will last 100 ms.
-    EXPECT_EQ(Engine.xstart, 0);
+    EXPECT_EQ(Engine.state().xstart, 0);
 }
 
 TEST_F(EngineTest, ALullLeavesASecondReboundToTheNextRhythm)
 {
-    Engine.rflag = 2;
-    Engine.rbnc = 1;
+    EngineSet().rflag = 2;
+    EngineSet().rbnc = 1;
     Tick({PROLOGUE, TO_LULL, LULL_3087});
     EXPECT_TRUE(struck.empty());
     EXPECT_EQ(Period(), 3087);
-    EXPECT_EQ(Engine.rbnc, 1);
+    EXPECT_EQ(Engine.state().rbnc, 1);
 }
 
 TEST_F(EngineTest, ALullSwitchesRandomPlayOnceTheTickCountPassesTheRandomPeriod)
@@ -141,7 +142,7 @@ TEST_F(EngineTest, ALullSwitchesRandomPlayOnceTheTickCountPassesTheRandomPeriod)
         SCOPED_TRACE(c.name);
         Module1.RandomOn = c.random_on;
         Module1.RandomPeriod2 = 10;
-        Engine.randomcounter = c.counter;
+        EngineSet().randomcounter = c.counter;
         EngineTimer().set_mode(2);
         Applet1->RandomChangePauser().set_mode(0);
         if (c.switches)
@@ -150,7 +151,7 @@ TEST_F(EngineTest, ALullSwitchesRandomPlayOnceTheTickCountPassesTheRandomPeriod)
             Tick({PROLOGUE, TO_LULL, LULL_3087});
         EXPECT_EQ(EngineTimer().Mode(), c.switches ? 0 : 2);
         EXPECT_EQ(Applet1->RandomChangePauser().Mode(), c.switches ? 1 : 0);
-        EXPECT_EQ(Engine.randomcounter, c.counter_after);
+        EXPECT_EQ(Engine.state().randomcounter, c.counter_after);
         EXPECT_EQ(Period(), 3087);
     }
     EngineTimer().set_mode(0);
@@ -161,7 +162,7 @@ TEST_F(EngineTest, AtARandomSwitchTheEngineWaitsForThePauseTimerAndThenTheLullsD
     WithWindows();
     Module1.RandomOn = 1;
     Module1.RandomPeriod2 = 10;
-    Engine.randomcounter = 10;
+    EngineSet().randomcounter = 10;
     EngineTimer().set_mode(2);
     EngineTimer().set_period(100);
     // The pause: int(0.5 x 10000 + 3000) ms.
@@ -173,7 +174,7 @@ TEST_F(EngineTest, AtARandomSwitchTheEngineWaitsForThePauseTimerAndThenTheLullsD
     EXPECT_EQ(Period(), 3087);
     EXPECT_EQ(Applet1->RandomChangePauser().Mode(), 1);
     EXPECT_EQ(Applet1->RandomChangePauser().Period(), 8000);
-    EXPECT_EQ(Engine.randomcounter, 1);
+    EXPECT_EQ(Engine.state().randomcounter, 1);
 
     // No set is chosen for random play, so the pause ends with the same set; the engine's next
     // tick comes the lull's 3087 ms after the pause.
@@ -194,7 +195,7 @@ TEST_F(EngineTest, WithTheSwitchDueAPendingReboundStillPlaysAndItsDelayWaitsOnTh
     WithWindows();
     Module1.RandomOn = 1;
     Module1.RandomPeriod2 = 10;
-    Engine.randomcounter = 10;
+    EngineSet().randomcounter = 10;
     PendRebound();
     EngineTimer().set_mode(2);
     Tick({PROLOGUE, TO_LULL, 0.5, 0.5, 0.4, 0.8});

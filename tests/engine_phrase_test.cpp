@@ -2,6 +2,7 @@
 // timed and voiced. Volume 80, wind 0.8, the four-chime set of the fixture; every tick's prologue
 // draws chime 2 (64 on instrument 113).
 #include "engine_fixture.h"
+#include "engine_seam.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ TEST_F(EngineTest, TheDecisionStepSetsUpAPhraseFromTheWindAndTheGusts)
         SCOPED_TRACE(c.name);
         Module1.wspd = c.wspd;
         Module1.Gusty = c.gusty;
-        Engine.ntset = 0;
-        Engine.rthm = 0;
+        EngineSet().ntset = 0;
+        EngineSet().rthm = 0;
         std::vector<double> draws = {0.6, 0.5, 0.5, 0.5, 0.1};
         draws.insert(draws.end(), c.phrase.begin(), c.phrase.end());
         // No rhythm, no lull; the tick's single ring, again without a lull.
@@ -42,9 +43,9 @@ TEST_F(EngineTest, TheDecisionStepSetsUpAPhraseFromTheWindAndTheGusts)
         const std::size_t heard = sound.notes.size();
         plat::loop().dispatch([] { Engine.TimerChimePlay_Action(); });
         EXPECT_EQ(random.draws() - before, static_cast<int>(draws.size()));
-        EXPECT_EQ(Engine.ntset, c.ntset);
-        EXPECT_EQ(Engine.tmset, c.tmset);
-        EXPECT_EQ(Engine.velset, c.velset);
+        EXPECT_EQ(Engine.state().ntset, c.ntset);
+        EXPECT_EQ(Engine.state().tmset, c.tmset);
+        EXPECT_EQ(Engine.state().velset, c.velset);
         // The phrase waits for the next tick; this one still rings once.
         EXPECT_EQ(NotesSince(heard), (std::vector<Struck>{{113, 64, 0}, {113, 64, 17}}));
     }
@@ -78,9 +79,9 @@ TEST_F(EngineTest, EachPhraseNoteIsTimedAndVoicedFromThePhrase)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine.ntset = c.ntset;
-        Engine.tmset = c.tmset;
-        Engine.velset = c.velset;
+        EngineSet().ntset = c.ntset;
+        EngineSet().tmset = c.tmset;
+        EngineSet().velset = c.velset;
         Module1.vol = c.vol;
         Module1.Gusty = c.gusty;
         std::vector<double> draws = {0.6, 0.5, 0.5};
@@ -93,22 +94,22 @@ TEST_F(EngineTest, EachPhraseNoteIsTimedAndVoicedFromThePhrase)
         EXPECT_EQ(random.draws() - before, static_cast<int>(draws.size()));
         EXPECT_EQ(NotesSince(heard), (std::vector<Struck>{{113, 64, 0}, {113, 64, c.velocity}}));
         EXPECT_EQ(Period(), c.period);
-        EXPECT_EQ(Engine.velset, c.velset_after);
-        EXPECT_EQ(Engine.ntset, c.ntset_after);
+        EXPECT_EQ(Engine.state().velset, c.velset_after);
+        EXPECT_EQ(Engine.state().ntset, c.ntset_after);
     }
 }
 
 TEST_F(EngineTest, APhraseGoesBeforeARhythmAndARhythmBeforeASlowRun)
 {
-    Engine.ntset = 1;
-    Engine.tmset = 137;
-    Engine.velset = 72;
-    Engine.rthm = 1;
-    Engine.rvel = 70;
-    Engine.rtim = 1000;
-    Engine.rn = 1;
-    Engine.rn2 = 3;
-    Engine.slowset = 2;
+    EngineSet().ntset = 1;
+    EngineSet().tmset = 137;
+    EngineSet().velset = 72;
+    EngineSet().rthm = 1;
+    EngineSet().rvel = 70;
+    EngineSet().rtim = 1000;
+    EngineSet().rn = 1;
+    EngineSet().rn2 = 3;
+    EngineSet().slowset = 2;
 
     Tick({0.6, 0.5, 0.5, 0.5, 0.3, 0.5, 0.7, 0.5, 0.5}); // the phrase's last note
     EXPECT_EQ(struck.back(), (Struck{113, 64, 64}));
@@ -117,12 +118,12 @@ TEST_F(EngineTest, APhraseGoesBeforeARhythmAndARhythmBeforeASlowRun)
     Tick({0.6, 0.5, 0.5, 0.5, 0.8, 0.35, 0.5}); // a rhythm strike of chime rn
     EXPECT_EQ(struck.back(), (Struck{9, 62, 63}));
     EXPECT_EQ(Period(), 1000);
-    EXPECT_EQ(Engine.rthm, 0);
+    EXPECT_EQ(Engine.state().rthm, 0);
 
     Tick({0.6, 0.5, 0.5, 0.5, 0.5, 0.5, 0.4}); // a slow strike
     EXPECT_EQ(struck.back(), (Struck{113, 64, 29}));
     EXPECT_EQ(Period(), 7499);
-    EXPECT_EQ(Engine.slowset, 1);
+    EXPECT_EQ(Engine.state().slowset, 1);
 }
 
 } // namespace

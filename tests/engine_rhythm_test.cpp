@@ -1,6 +1,7 @@
 // Rhythms and their rebounds. Volume 80, wind 0.8, the four-chime set of the fixture (60 on 12,
 // 62 on 9, 64 on 113, 67 on 99); the rhythm under way alternates chimes 1 and 3 every 1000 ms.
 #include "engine_fixture.h"
+#include "engine_seam.h"
 
 namespace {
 
@@ -14,16 +15,16 @@ protected:
 
     static void StartRhythm()
     {
-        Engine.rthm = 4;
-        Engine.rvel = 70;
-        Engine.rtim = 1000;
-        Engine.rn = 1;
-        Engine.rn2 = 3;
-        Engine.i = 0;
-        Engine.rflag = 0;
-        Engine.rbnc = 0;
-        Engine.ntset = 0;
-        Engine.slowset = 0;
+        EngineSet().rthm = 4;
+        EngineSet().rvel = 70;
+        EngineSet().rtim = 1000;
+        EngineSet().rn = 1;
+        EngineSet().rn2 = 3;
+        EngineSet().i = 0;
+        EngineSet().rflag = 0;
+        EngineSet().rbnc = 0;
+        EngineSet().ntset = 0;
+        EngineSet().slowset = 0;
     }
 };
 
@@ -60,12 +61,12 @@ TEST_F(EngineRhythmTest, AStrikeKeepsTheWholeIntervalOrIsShortenedForARebound)
         // Chime rn at int(70 x (0.35 / 3.5 + 0.8)).
         EXPECT_EQ(NotesSince(heard), (std::vector<Struck>{{9, 62, 0}, {9, 62, 63}}));
         EXPECT_EQ(Period(), c.period);
-        EXPECT_EQ(Engine.rtim2, c.rtim2);
-        EXPECT_EQ(Engine.rflag, c.rflag);
-        EXPECT_EQ(Engine.i, 1);
-        EXPECT_EQ(Engine.rthm, 3);
-        EXPECT_EQ(Engine.rvel, 63);
-        EXPECT_EQ(Engine.nold, 2);
+        EXPECT_EQ(Engine.state().rtim2, c.rtim2);
+        EXPECT_EQ(Engine.state().rflag, c.rflag);
+        EXPECT_EQ(Engine.state().i, 1);
+        EXPECT_EQ(Engine.state().rthm, 3);
+        EXPECT_EQ(Engine.state().rvel, 63);
+        EXPECT_EQ(Engine.state().nold, 2);
     }
 }
 
@@ -77,16 +78,16 @@ TEST_F(EngineRhythmTest, ARhythmAlternatesItsTwoChimesAndItsVelocityDrifts)
     EXPECT_EQ(struck, (std::vector<Struck>{{99, 67, 0}, {99, 67, 56}}));
     Tick({PROLOGUE, 0.5, 0.8, 0.35, 0.5});
     EXPECT_EQ(struck, (std::vector<Struck>{{9, 62, 0}, {9, 62, 50}}));
-    EXPECT_EQ(Engine.rthm, 1);
+    EXPECT_EQ(Engine.state().rthm, 1);
 }
 
 TEST_F(EngineRhythmTest, ARisingRhythmStrikesAbove127AsComputedAndKeepsItsOwnVelocity)
 {
-    Engine.rvel = 125;
+    EngineSet().rvel = 125;
     Tick({PROLOGUE, 0.5, 0.8, 0.9, 0.5}); // 125 x (0.9 / 3.5 + 0.8)
     EXPECT_EQ(struck, (std::vector<Struck>{{9, 62, 0}, {9, 62, 132}}));
-    EXPECT_EQ(Engine.rvel, 132);
-    EXPECT_EQ(Engine.vel, 132);
+    EXPECT_EQ(Engine.state().rvel, 132);
+    EXPECT_EQ(Engine.state().vel, 132);
 }
 
 TEST_F(EngineRhythmTest, ARhythmEndsInAPauseWhenQuietAndGivesWayToAPhraseInStrongWind)
@@ -110,11 +111,11 @@ TEST_F(EngineRhythmTest, ARhythmEndsInAPauseWhenQuietAndGivesWayToAPhraseInStron
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartRhythm();
-        Engine.tmset = 0;
-        Engine.velset = 0;
+        EngineSet().tmset = 0;
+        EngineSet().velset = 0;
         Module1.wspd = c.wspd;
-        Engine.rthm = c.rthm;
-        Engine.rvel = c.rvel;
+        EngineSet().rthm = c.rthm;
+        EngineSet().rvel = c.rvel;
         std::vector<double> draws = {PROLOGUE};
         draws.insert(draws.end(), c.draws.begin(), c.draws.end());
         for (double d : draws)
@@ -123,10 +124,10 @@ TEST_F(EngineRhythmTest, ARhythmEndsInAPauseWhenQuietAndGivesWayToAPhraseInStron
         plat::loop().dispatch([] { Engine.TimerChimePlay_Action(); });
         EXPECT_EQ(random.draws() - before, static_cast<int>(draws.size()));
         EXPECT_EQ(Period(), c.period);
-        EXPECT_EQ(Engine.rthm, c.rthm_after);
-        EXPECT_EQ(Engine.ntset, c.ntset);
-        EXPECT_EQ(Engine.tmset, c.tmset);
-        EXPECT_EQ(Engine.velset, c.velset);
+        EXPECT_EQ(Engine.state().rthm, c.rthm_after);
+        EXPECT_EQ(Engine.state().ntset, c.ntset);
+        EXPECT_EQ(Engine.state().tmset, c.tmset);
+        EXPECT_EQ(Engine.state().velset, c.velset);
     }
 }
 
@@ -144,39 +145,39 @@ TEST_F(EngineRhythmTest, OneIntervalSplitByARhythmStrikeAReboundAndASecondReboun
     EXPECT_EQ(struck, (std::vector<Struck>{{12, 60, 44}}));
     const int rebound = Period();
     EXPECT_EQ(rebound, 150);
-    EXPECT_EQ(Engine.rflag, 2);
-    EXPECT_EQ(Engine.rbnc, 1);
-    EXPECT_FLOAT_EQ(Engine.rtim2, 0.3f);
-    EXPECT_FLOAT_EQ(Engine.rtim3, 0.15f);
-    EXPECT_EQ(Engine.rthm, 3);
-    EXPECT_EQ(Engine.i, 1);
+    EXPECT_EQ(Engine.state().rflag, 2);
+    EXPECT_EQ(Engine.state().rbnc, 1);
+    EXPECT_FLOAT_EQ(Engine.state().rtim2, 0.3f);
+    EXPECT_FLOAT_EQ(Engine.state().rtim3, 0.15f);
+    EXPECT_EQ(Engine.state().rthm, 3);
+    EXPECT_EQ(Engine.state().i, 1);
 
     // The second rebound, on chime int(Floor(0.6 x 4)) = 2, waits the rest of the interval.
     Tick({PROLOGUE, 0.6, 0.4});
     EXPECT_EQ(struck, (std::vector<Struck>{{113, 64, 44}}));
     const int second = Period();
     EXPECT_EQ(second, 150);
-    EXPECT_EQ(Engine.rbnc, 0);
-    EXPECT_EQ(Engine.rflag, 2);
+    EXPECT_EQ(Engine.state().rbnc, 0);
+    EXPECT_EQ(Engine.state().rflag, 2);
 
     EXPECT_EQ(strike + rebound + second, 999); // 1000 less what int() dropped
 
     // The strike that was due comes now: chime rn2.
     Tick({PROLOGUE, 0.5, 0.8, 0.35, 0.5});
     EXPECT_EQ(struck, (std::vector<Struck>{{99, 67, 0}, {99, 67, 56}}));
-    EXPECT_EQ(Engine.rthm, 2);
+    EXPECT_EQ(Engine.state().rthm, 2);
 }
 
 TEST_F(EngineRhythmTest, AReboundWithoutASecondWaitsTheRestOfTheInterval)
 {
-    Engine.rflag = 1;
-    Engine.rtim2 = 0.7f;
-    Engine.i = 1;
+    EngineSet().rflag = 1;
+    EngineSet().rtim2 = 0.7f;
+    EngineSet().i = 1;
     Tick({PROLOGUE, 0.3, 0.1, 0.4, 0.8});
     EXPECT_EQ(struck, (std::vector<Struck>{{12, 60, 49}}));
     EXPECT_EQ(Period(), 300);
-    EXPECT_EQ(Engine.rbnc, 0);
-    EXPECT_EQ(Engine.rflag, 2);
+    EXPECT_EQ(Engine.state().rbnc, 0);
+    EXPECT_EQ(Engine.state().rflag, 2);
 }
 
 TEST_F(EngineRhythmTest, InASetOfOneOrTwoChimesAReboundSoundsTheChimeItWasHanded)
@@ -196,11 +197,11 @@ TEST_F(EngineRhythmTest, InASetOfOneOrTwoChimesAReboundSoundsTheChimeItWasHanded
         SCOPED_TRACE(c.name);
         StartRhythm();
         Module1.addchime = c.chimes;
-        Engine.rn = c.rn;
-        Engine.rn2 = c.rn2;
-        Engine.i = 1;
-        Engine.rflag = 1;
-        Engine.rtim2 = 0.7f;
+        EngineSet().rn = c.rn;
+        EngineSet().rn2 = c.rn2;
+        EngineSet().i = 1;
+        EngineSet().rflag = 1;
+        EngineSet().rtim2 = 0.7f;
         Tick({c.first, 0.5, 0.5, 0.4, 0.8});
         EXPECT_EQ(struck, (std::vector<Struck>{c.struck}));
         EXPECT_EQ(Period(), 300);
@@ -209,13 +210,13 @@ TEST_F(EngineRhythmTest, InASetOfOneOrTwoChimesAReboundSoundsTheChimeItWasHanded
 
 TEST_F(EngineRhythmTest, ANewRhythmInASetOfOneChimeAlternatesThatChimeWithItself)
 {
-    Engine.rthm = 0;
+    EngineSet().rthm = 0;
     Module1.addchime = 1;
     // Decision: no lull, no phrase, a rhythm of 5 strikes, no lull; then the single ring.
     Tick({0.6, 0.5, 0.5, 0.5, 0.9, 0.1, 0.5, 0.5, 0.5, 0.1, 0.5, 0.4, 0.5, 0.1});
-    EXPECT_EQ(Engine.rthm, 5);
-    EXPECT_EQ(Engine.rn, 0);
-    EXPECT_EQ(Engine.rn2, 0);
+    EXPECT_EQ(Engine.state().rthm, 5);
+    EXPECT_EQ(Engine.state().rn, 0);
+    EXPECT_EQ(Engine.state().rn2, 0);
     EXPECT_EQ(struck, (std::vector<Struck>{{12, 60, 0}, {12, 60, 17}}));
 }
 

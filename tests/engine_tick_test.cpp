@@ -2,6 +2,7 @@
 // thresholds, an empty set and a failing tick. Volume 80 and wind 0.8 unless a case says otherwise;
 // the set is four chimes: 60 on 12, 62 on 9, 64 on 113, 67 on 99.
 #include "engine_fixture.h"
+#include "engine_seam.h"
 
 #include <string>
 
@@ -24,12 +25,12 @@ TEST_F(EngineTest, ACalmTickRingsOneChimeOnceAndWaitsTheSingleRingsDelay)
 
     EXPECT_EQ(struck, (std::vector<Struck>{{113, 64, 0}, {113, 64, 17}}));
     EXPECT_EQ(Period(), 1186);
-    EXPECT_EQ(Engine.nold, 2);
-    EXPECT_EQ(Engine.velold, 17);
-    EXPECT_EQ(Engine.keyplay, 64);
-    EXPECT_EQ(Engine.randomcounter, 1);
-    EXPECT_EQ(Engine.ntset, 0);
-    EXPECT_EQ(Engine.rthm, 0);
+    EXPECT_EQ(Engine.state().nold, 2);
+    EXPECT_EQ(Engine.state().velold, 17);
+    EXPECT_EQ(key_follow.last, 64) << "the key follow is told the pitch struck";
+    EXPECT_EQ(Engine.state().randomcounter, 1);
+    EXPECT_EQ(Engine.state().ntset, 0);
+    EXPECT_EQ(Engine.state().rthm, 0);
 }
 
 TEST_F(EngineTest, ThePrologueDrawsTheVelocityFromTheVolumeAndLiftsARepeatAfterALoudOne)
@@ -53,8 +54,8 @@ TEST_F(EngineTest, ThePrologueDrawsTheVelocityFromTheVolumeAndLiftsARepeatAfterA
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Module1.vol = c.vol;
-        Engine.nold = c.prevN;
-        Engine.velold = c.prevVel;
+        EngineSet().nold = c.prevN;
+        EngineSet().velold = c.prevVel;
         std::vector<double> draws = c.draws;
         for (double d : {TO_LULL, LULL_3087})
             draws.push_back(d);
@@ -63,8 +64,8 @@ TEST_F(EngineTest, ThePrologueDrawsTheVelocityFromTheVolumeAndLiftsARepeatAfterA
         const int before = random.draws();
         plat::loop().dispatch([] { Engine.TimerChimePlay_Action(); });
         EXPECT_EQ(random.draws() - before, static_cast<int>(draws.size()));
-        EXPECT_EQ(Engine.velold, c.velold);
-        EXPECT_EQ(Engine.nold, 2);
+        EXPECT_EQ(Engine.state().velold, c.velold);
+        EXPECT_EQ(Engine.state().nold, 2);
         EXPECT_EQ(Period(), 3087);
     }
     EXPECT_TRUE(NotesSince(0).empty());
@@ -89,8 +90,8 @@ TEST_F(EngineTest, TheSingleRingSoftensLoudDrawsAndSometimesComesBackAtOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine.nold = c.prevN;
-        Engine.velold = c.prevVel;
+        EngineSet().nold = c.prevN;
+        EngineSet().velold = c.prevVel;
         for (double d : c.draws)
             random.push(d);
         const int before = random.draws();
@@ -98,7 +99,7 @@ TEST_F(EngineTest, TheSingleRingSoftensLoudDrawsAndSometimesComesBackAtOnce)
         plat::loop().dispatch([] { Engine.TimerChimePlay_Action(); });
         EXPECT_EQ(random.draws() - before, static_cast<int>(c.draws.size()));
         EXPECT_EQ(NotesSince(heard), (std::vector<Struck>{{113, 64, 0}, {113, 64, c.velocity}}));
-        EXPECT_EQ(Engine.velold, c.velocity);
+        EXPECT_EQ(Engine.state().velold, c.velocity);
         EXPECT_EQ(Period(), c.period);
     }
 }
@@ -149,12 +150,12 @@ TEST_F(EngineTest, ALullAfterASingleRingTakesOverTheDelayAndTheFirstLullOfTheRun
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine.xstart = c.xstart;
+        EngineSet().xstart = c.xstart;
         // The ring's last draw 0.9 is above 0.8 / 1.4 + 0.12: the lull follows in the same tick.
         Tick({CHIME2_AT_57, RING_ONLY, 0.5, 0.4, 0.5, 0.9, LULL_3087});
         EXPECT_EQ(struck, (std::vector<Struck>{{113, 64, 0}, {113, 64, 17}}));
         EXPECT_EQ(Period(), c.period);
-        EXPECT_EQ(Engine.xstart, c.xstart_after);
+        EXPECT_EQ(Engine.state().xstart, c.xstart_after);
     }
 }
 
@@ -181,7 +182,7 @@ TEST_F(EngineTest, SinglePrecisionWindDecidesTheThresholdsAtTheSlidersOwnValues)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Module1.wspd = c.wspd;
-        Engine.rthm = 0;
+        EngineSet().rthm = 0;
         for (double d : c.draws)
             random.push(d);
         const int before = random.draws();
@@ -189,13 +190,13 @@ TEST_F(EngineTest, SinglePrecisionWindDecidesTheThresholdsAtTheSlidersOwnValues)
         plat::loop().dispatch([] { Engine.TimerChimePlay_Action(); });
         EXPECT_EQ(random.draws() - before, static_cast<int>(c.draws.size()));
         EXPECT_EQ(!NotesSince(heard).empty(), c.rings);
-        EXPECT_EQ(Engine.rthm, c.rthm);
+        EXPECT_EQ(Engine.state().rthm, c.rthm);
     }
     // The cancelled rhythm keeps the values it was set up with.
-    EXPECT_EQ(Engine.rvel, 64);
-    EXPECT_EQ(Engine.rtim, 950);
-    EXPECT_EQ(Engine.rn, 2);
-    EXPECT_EQ(Engine.rn2, 1);
+    EXPECT_EQ(Engine.state().rvel, 64);
+    EXPECT_EQ(Engine.state().rtim, 950);
+    EXPECT_EQ(Engine.state().rn, 2);
+    EXPECT_EQ(Engine.state().rn2, 1);
 }
 
 TEST_F(EngineTest, AnEmptySetRingsNothingWhileTheEngineKeepsTime)
@@ -211,7 +212,7 @@ TEST_F(EngineTest, AnEmptySetRingsNothingWhileTheEngineKeepsTime)
 
     EXPECT_TRUE(NotesSince(0).empty());
     EXPECT_EQ(EngineTimer().Mode(), 2);
-    EXPECT_GT(Engine.randomcounter, 1);
+    EXPECT_GT(Engine.state().randomcounter, 1);
 }
 
 TEST_F(EngineTest, AFailingTickEndsQuietlyAndTheEngineTimerRunsOn)
@@ -253,9 +254,9 @@ TEST_F(EngineTest, EveryStrikeIsFollowedOnTheEditorsKeyboardWhileTheEditorShows)
     EXPECT_EQ(Module1.keyplayprev, 64);
 
     userwin->Hide();
-    Engine.nold = 0;
+    EngineSet().nold = 0;
     Tick({0.3, 0.5, 0.5, RING_ONLY, 0.5, 0.4, 0.5, 0.5}); // chime 1, note 62
-    EXPECT_EQ(Engine.keyplay, 62);
+    EXPECT_EQ(Module1.keyplay, 62);
     EXPECT_EQ(Module1.keyplayprev, 64);
 }
 

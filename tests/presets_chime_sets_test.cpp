@@ -154,7 +154,7 @@ TEST_F(PresetsChimeSets, ClickingThePlayingPresetSilencesItsOwnNotesAndStartsAFr
     const std::vector<Heard> off = {{9, 85, 0}, {9, 89, 0}, {9, 90, 0}, {9, 92, 0}, {9, 93, 0}, {9, 97, 0}};
     EXPECT_EQ(NotesSince(), off);
     EXPECT_EQ(random.draws() - draws, 3) << "a fresh phrase takes three draws";
-    EXPECT_EQ(Engine.ntset, 4);
+    EXPECT_EQ(Engine.state().ntset, 4);
     EXPECT_EQ(LitPresetButtons(), std::vector<int>{9});
     EXPECT_EQ(EngineTimer().Period(), 100);
 }

@@ -221,8 +221,8 @@ TEST_F(PresetsLayout, BuildingRunsNoControlHandlerAndTheOpenEventSetsTheFirstVel
     EXPECT_EQ(Module1.vol, 0);
     EXPECT_EQ(Module1.wspd, 0.0f);
     EXPECT_EQ(Module1.Gusty, 0);
-    EXPECT_EQ(Engine.ntset, 0);
-    EXPECT_EQ(Engine.velold, 20);
+    EXPECT_EQ(Engine.state().ntset, 0);
+    EXPECT_EQ(Engine.state().velold, 20);
     plat::loop().run_pending();
     EXPECT_FALSE(plat::loop().next_due().has_value());
 }

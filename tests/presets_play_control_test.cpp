@@ -1,6 +1,7 @@
 // The play-control routines the other windows call: silencing the set, restarting with a fresh
 // phrase, and resuming play with the sliders in line.
 #include "presets_fixture.h"
+#include "engine_seam.h"
 
 #include "core/wind.h"
 
@@ -14,7 +15,7 @@ TEST_F(PresetsPlayControl, TurnOffOldNotesEndsEachChimeOnItsOwnInstrumentAndUnli
     Module1.charr(0) = 60, Module1.ptch(0) = 12;
     Module1.charr(1) = 15488, Module1.ptch(1) = 99; // a fractional pitch goes out unchanged
     Module1.charr(2) = 72, Module1.ptch(2) = 13;
-    Engine.rthm = 4;
+    EngineSet().rthm = 4;
     Applet1->BevelButton8().set_icon(BevelButtonIcon());
     Applet1->BevelButton14().set_icon(BevelButtonIcon2());
     Applet1->RandomButton().set_icon(BevelButtonIcon());
@@ -22,7 +23,7 @@ TEST_F(PresetsPlayControl, TurnOffOldNotesEndsEachChimeOnItsOwnInstrumentAndUnli
     Applet1->TurnOffOldNotes();
 
     EXPECT_EQ(NotesSince(), (std::vector<Heard>{{12, 60, 0}, {99, 15488, 0}, {13, 72, 0}}));
-    EXPECT_EQ(Engine.rthm, 0);
+    EXPECT_EQ(Engine.state().rthm, 0);
     for (int n : {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16})
         EXPECT_EQ(Applet1->get<plat::BevelButton>("BevelButton" + std::to_string(n)).Icon(), BevelButtonIconUp())
             << "BevelButton" << n;
@@ -33,11 +34,11 @@ TEST_F(PresetsPlayControl, TurnOffOldNotesEndsEachChimeOnItsOwnInstrumentAndUnli
 TEST_F(PresetsPlayControl, TurnOffOldNotesWithAnEmptySetPlaysNothingButStillResets)
 {
     Module1.addchime = 0;
-    Engine.rthm = 2;
+    EngineSet().rthm = 2;
     Applet1->BevelButton5().set_icon(BevelButtonIcon());
     Applet1->TurnOffOldNotes();
     EXPECT_TRUE(NotesSince().empty());
-    EXPECT_EQ(Engine.rthm, 0);
+    EXPECT_EQ(Engine.state().rthm, 0);
     EXPECT_TRUE(LitPresetButtons().empty());
 }
 
@@ -62,7 +63,7 @@ TEST_F(PresetsPlayControl, StartWoutSilenceDrawsAFreshPhraseAndRunsTheEngine100M
         Module1.vol = c.vol;
         Module1.wspd = c.wspd;
         Module1.Pause = 1;
-        Engine.slowset = 3, Engine.time = 400, Engine.rthm = 2;
+        EngineSet().slowset = 3, EngineSet().time = 400, EngineSet().rthm = 2;
         EngineTimer().set_period(2000);
         Applet1->PauseText().set_visible(true);
         Applet1->PauseText2().set_visible(true);
@@ -73,12 +74,12 @@ TEST_F(PresetsPlayControl, StartWoutSilenceDrawsAFreshPhraseAndRunsTheEngine100M
         Applet1->StartWoutSilence();
 
         EXPECT_EQ(random.draws() - draws, 3);
-        EXPECT_EQ(Engine.ntset, c.ntset);
-        EXPECT_EQ(Engine.tmset, c.tmset);
-        EXPECT_EQ(Engine.velset, c.velset);
-        EXPECT_EQ(Engine.slowset, 0);
-        EXPECT_EQ(Engine.time, 0);
-        EXPECT_EQ(Engine.rthm, 0);
+        EXPECT_EQ(Engine.state().ntset, c.ntset);
+        EXPECT_EQ(Engine.state().tmset, c.tmset);
+        EXPECT_EQ(Engine.state().velset, c.velset);
+        EXPECT_EQ(Engine.state().slowset, 0);
+        EXPECT_EQ(Engine.state().time, 0);
+        EXPECT_EQ(Engine.state().rthm, 0);
         EXPECT_EQ(Module1.Pause, 0);
         EXPECT_EQ(EngineTimer().Mode(), 2);
         EXPECT_EQ(EngineTimer().Period(), 100);
@@ -103,7 +104,7 @@ TEST_F(PresetsPlayControl, StartWoutSilenceDuringStartUpLeavesEverythingAsItWas)
 {
     Module1.StartRunning = 1;
     Module1.Pause = 1;
-    Engine.ntset = 5, Engine.tmset = 123, Engine.velset = 44, Engine.slowset = 2;
+    EngineSet().ntset = 5, EngineSet().tmset = 123, EngineSet().velset = 44, EngineSet().slowset = 2;
     EngineTimer().set_period(777);
     Applet1->PauseText().set_visible(true);
 
@@ -111,10 +112,10 @@ TEST_F(PresetsPlayControl, StartWoutSilenceDuringStartUpLeavesEverythingAsItWas)
 
     EXPECT_EQ(random.draws(), 0);
     EXPECT_EQ(Module1.Pause, 1);
-    EXPECT_EQ(Engine.ntset, 5);
-    EXPECT_EQ(Engine.tmset, 123);
-    EXPECT_EQ(Engine.velset, 44);
-    EXPECT_EQ(Engine.slowset, 2);
+    EXPECT_EQ(Engine.state().ntset, 5);
+    EXPECT_EQ(Engine.state().tmset, 123);
+    EXPECT_EQ(Engine.state().velset, 44);
+    EXPECT_EQ(Engine.state().slowset, 2);
     EXPECT_EQ(EngineTimer().Mode(), 0);
     EXPECT_EQ(EngineTimer().Period(), 777);
     EXPECT_TRUE(Applet1->PauseText().Visible());

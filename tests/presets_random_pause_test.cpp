@@ -1,6 +1,7 @@
 // The pause before a random switch: what its end does to play, that a pause the user chose holds
 // through it, and the switch to one of the chosen presets.
 #include "presets_fixture.h"
+#include "engine_seam.h"
 
 #include "playback/chime_engine.h"
 
@@ -28,14 +29,14 @@ protected:
 
 TEST_F(PresetsRandomPause, WithNothingChosenTheSetPlaysOnAndTheEngineRunsAgain)
 {
-    Engine.rthm = 3, Engine.ntset = 2;
+    EngineSet().rthm = 3, EngineSet().ntset = 2;
     EngineTimer().set_period(500);
     EngineStartsTheSwitchPause(3000);
     Advance(3000);
     EXPECT_EQ(Applet1->RandomChangePauser().Mode(), 0);
     EXPECT_EQ(EngineTimer().Mode(), 2);
-    EXPECT_EQ(Engine.rthm, 0);
-    EXPECT_EQ(Engine.ntset, 0);
+    EXPECT_EQ(Engine.state().rthm, 0);
+    EXPECT_EQ(Engine.state().ntset, 0);
     EXPECT_EQ(Module1.button, 3);
     EXPECT_EQ(Module1.chimenamestore, "warm winds");
 }
@@ -64,7 +65,7 @@ TEST_F(PresetsRandomPause, ASwitchAPauseHeldBackHappensAtTheFirstLullAfterResume
 {
     Module1.RndmPresets(2) = 1; // crystal
     Module1.RandomPeriod2 = 10;
-    Engine.randomcounter = 11;
+    EngineSet().randomcounter = 11;
     // A due lull: the engine stops and the switch pause of int(0.5 x 10000 + 3000) ms begins.
     random.push({0.5, 0.5, 0.5, 0.5});
     Engine.LullStep(0);

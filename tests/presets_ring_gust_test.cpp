@@ -25,11 +25,11 @@ TEST_F(PresetsRingGust, AClickOnTheLargeChimeRingsAGustTenMillisecondsLater)
 
     EXPECT_EQ(Module1.wspd, 1.0f);
     EXPECT_EQ(Module1.flasher, 2);
-    EXPECT_EQ(Engine.ntset, 14);  // 0.5 x 15 + 7
-    EXPECT_EQ(Engine.tmset, 120); // 0.5 x 180 + 30
-    EXPECT_EQ(Engine.velset, 67); // 75 x 0.9
-    EXPECT_EQ(Engine.rthm, 0);
-    EXPECT_EQ(Engine.slowset, 0);
+    EXPECT_EQ(Engine.state().ntset, 14);  // 0.5 x 15 + 7
+    EXPECT_EQ(Engine.state().tmset, 120); // 0.5 x 180 + 30
+    EXPECT_EQ(Engine.state().velset, 67); // 75 x 0.9
+    EXPECT_EQ(Engine.state().rthm, 0);
+    EXPECT_EQ(Engine.state().slowset, 0);
     EXPECT_EQ(EngineTimer().Mode(), 2);
     EXPECT_EQ(EngineTimer().Period(), 10);
     EXPECT_EQ(Applet1->SmllColorChm().Backdrop(), smllChimeRed());

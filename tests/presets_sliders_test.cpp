@@ -1,6 +1,7 @@
 // Volume, wind and gusts: the sliders and the Gusty box of the presets window, their mirrors in
 // the small form and in the editor, and the hand-over to the editor and to the random play settings.
 #include "presets_fixture.h"
+#include "engine_seam.h"
 
 namespace {
 
@@ -39,13 +40,13 @@ TEST_F(PresetsSliders, TheEditorsWindSliderGetsTheWindTheUserSet)
 
 TEST_F(PresetsSliders, TheVolumeSliderSetsTheVolumeAndStartsAFreshPhrase)
 {
-    Engine.rthm = 3, Engine.ntset = 2, Engine.slowset = 5;
+    EngineSet().rthm = 3, EngineSet().ntset = 2, EngineSet().slowset = 5;
     EngineTimer().set_mode(0);
     Applet1->Slider1().set_value(100);
     EXPECT_EQ(Module1.vol, 100);
-    EXPECT_EQ(Engine.rthm, 0);
-    EXPECT_GT(Engine.ntset, 0) << "a fresh phrase";
-    EXPECT_EQ(Engine.slowset, 0);
+    EXPECT_EQ(Engine.state().rthm, 0);
+    EXPECT_GT(Engine.state().ntset, 0) << "a fresh phrase";
+    EXPECT_EQ(Engine.state().slowset, 0);
     EXPECT_EQ(EngineTimer().Mode(), 2);
     EXPECT_EQ(EngineTimer().Period(), 100);
 }
@@ -54,13 +55,13 @@ TEST_F(PresetsSliders, TheVolumeSliderBeforeTheHandOverStoresTheVolumeAndStartsN
 {
     Module1.StartRunning = 1;
     EngineTimer().set_mode(0);
-    Engine.rthm = 3, Engine.ntset = 2, Engine.slowset = 5;
+    EngineSet().rthm = 3, EngineSet().ntset = 2, EngineSet().slowset = 5;
     const int draws = random.draws();
     Applet1->Slider1().set_value(40);
     EXPECT_EQ(Module1.vol, 40);
-    EXPECT_EQ(Engine.rthm, 0);
-    EXPECT_EQ(Engine.ntset, 0);
-    EXPECT_EQ(Engine.slowset, 0);
+    EXPECT_EQ(Engine.state().rthm, 0);
+    EXPECT_EQ(Engine.state().ntset, 0);
+    EXPECT_EQ(Engine.state().slowset, 0);
     EXPECT_EQ(EngineTimer().Mode(), 0);
     EXPECT_EQ(random.draws(), draws);
 }
@@ -85,7 +86,7 @@ TEST_F(PresetsSliders, OnlyARisingWindStartsAFreshPhraseDrawnFromTheOldWind)
         Applet1->Slider2().set_value(c.from);
         Module1.StartRunning = 0;
         Module1.wspd = c.wind_in_force;
-        Engine.ntset = 6, Engine.rthm = 3, Engine.slowset = 5, Engine.tmset = 0;
+        EngineSet().ntset = 6, EngineSet().rthm = 3, EngineSet().slowset = 5, EngineSet().tmset = 0;
         EngineTimer().set_mode(0);
         EngineTimer().set_period(1500);
         random.push({0, 0, 0});
@@ -94,16 +95,16 @@ TEST_F(PresetsSliders, OnlyARisingWindStartsAFreshPhraseDrawnFromTheOldWind)
         Applet1->Slider2().set_value(c.to);
 
         EXPECT_EQ(Module1.wspd, static_cast<float>(c.to / 100.0));
-        EXPECT_EQ(Engine.rthm, 0);
+        EXPECT_EQ(Engine.state().rthm, 0);
         if (c.fresh_phrase) {
-            EXPECT_EQ(Engine.ntset, 4);
-            EXPECT_EQ(Engine.tmset, c.tmset);
-            EXPECT_EQ(Engine.slowset, 0);
+            EXPECT_EQ(Engine.state().ntset, 4);
+            EXPECT_EQ(Engine.state().tmset, c.tmset);
+            EXPECT_EQ(Engine.state().slowset, 0);
             EXPECT_EQ(EngineTimer().Mode(), 2);
             EXPECT_EQ(EngineTimer().Period(), 100);
         } else {
-            EXPECT_EQ(Engine.ntset, 0);
-            EXPECT_EQ(Engine.slowset, 5);
+            EXPECT_EQ(Engine.state().ntset, 0);
+            EXPECT_EQ(Engine.state().slowset, 5);
             EXPECT_EQ(EngineTimer().Mode(), 0);
             EXPECT_EQ(EngineTimer().Period(), 1500);
             EXPECT_EQ(random.draws(), draws);

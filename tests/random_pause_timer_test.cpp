@@ -1,6 +1,7 @@
 // The hand-over between the engine and random switching: the engine stops at a due lull and arms
 // the pause timer for 3 to 13 seconds; when the pause ends, the next set plays.
 #include "engine_fixture.h"
+#include "engine_seam.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ TEST_F(RandomPauseTimer, ADueLullPausesThreeToThirteenSecondsThenTheChosenPreset
         Module1.RandomOn = 1;
         Module1.RandomPeriod = 50;
         Module1.RandomPeriod2 = 10;
-        Engine.randomcounter = 10;
+        EngineSet().randomcounter = 10;
         Module1.RndmPresets(2) = 1; // crystal
         EngineTimer().set_mode(2);
         EngineTimer().set_period(100);

@@ -1,6 +1,7 @@
 // The Random Play Settings window: built from its layout, what its boxes, switch and slider do to
 // random play, and its settings carried through a quit and a new start by the preferences file.
 #include "presets_fixture.h"
+#include "engine_seam.h"
 
 #include "platform/qt/paint.h"
 #include "platform/qt/pictures.h"
@@ -250,7 +251,7 @@ TEST_F(RandomWinTest, TheSliderSetsThePeriodInFivesOfTicks)
 TEST_F(RandomWinTest, TheSwitchLightsTheButtonAndEnablesTheBoxesKeepingTheirMarks)
 {
     Module1.RandomPeriod2 = 123;
-    Engine.randomcounter = 45;
+    EngineSet().randomcounter = 45;
     Click(Applet1->RandomButton());
     RandomWin->RandomPeriodSlider().set_value(30);
     Click(RandomWin->RndmCheck(3));
@@ -279,7 +280,7 @@ TEST_F(RandomWinTest, TheSwitchLightsTheButtonAndEnablesTheBoxesKeepingTheirMark
         EXPECT_TRUE(RandomWin->RndmCheck(i).Enabled()) << i;
     EXPECT_TRUE(RandomWin->RndmCheck(3).Value());
     EXPECT_EQ(Module1.RandomPeriod2, 123);
-    EXPECT_EQ(Engine.randomcounter, 45);
+    EXPECT_EQ(Engine.state().randomcounter, 45);
 }
 
 TEST_F(RandomWinTest, SwitchingOffCancelsTheSwitchPauseButNeitherPlaysAPausedNorAnEmptySet)

@@ -2,6 +2,7 @@
 // presets window at 2000 ms or at once after a click, the Gusty boxes and the lit preset button
 // at the hand-over, and the Quit command while the window is in front.
 #include "engine_fixture.h"
+#include "engine_seam.h"
 
 #include "app/app.h"
 #include "app/startup_window.h"
@@ -162,7 +163,7 @@ protected:
         EngineTest::SetUp();
         Module1.StartRunning = 1;
         Module1.addchime = 0;
-        Engine.xstart = 0;
+        EngineSet().xstart = 0;
         ASSERT_NE(BevelButtonIcon(), nullptr);
     }
 
