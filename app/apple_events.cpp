@@ -14,9 +14,7 @@ void ShowPresetsWindowAgain()
 {
     if (Module1.WindowSizeFlag == kLargeForm) {
         Applet1->SmllColorChm().set_backdrop(smllChimeRed());
-        Applet1->SetFormLook(kLargeForm);
-        Applet1->set_top(Module1.WindowTopL);
-        Applet1->set_left(Module1.WindowLeftL);
+        Applet1->PutFormAtItsPlace(kLargeForm, false);
         Applet1->Show();
         Applet1->StartChimePlay();
         StartUpWindow->IconSet();
@@ -26,11 +24,9 @@ void ShowPresetsWindowAgain()
     }
     if (Module1.WindowSizeFlag == kSmallForm) {
         Applet1->SmllColorChm().set_backdrop(smllChimeRed());
-        Applet1->SetFormLook(kSmallForm);
+        Applet1->PutFormAtItsPlace(kSmallForm, false);
         Applet1->SliderV().set_value(Applet1->Slider1().Value());
         Applet1->SliderW().set_value(Applet1->Slider2().Value());
-        Applet1->set_top(Module1.WindowTopS);
-        Applet1->set_left(Module1.WindowLeftS);
         Applet1->Show();
         Applet1->StartChimePlay();
         StartUpWindow->IconSet();

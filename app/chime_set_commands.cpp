@@ -23,20 +23,11 @@ bool App::_FileSave_Action()
 
 bool App::_FileOpen_Action()
 {
-    const PresetsLook before = KeepPresetsLook();
-    Module1.button = kOwnSetButton;
-    if (Module1.addchime > 0)
-        Applet1->TurnOffOldNotes();
-    switch (OpenChimeSetFromDialog()) {
-    case ChimeSetOpen::Refused:
-        RestorePresetsLook(before);
-        return true;
-    case ChimeSetOpen::Failed:
-        RestorePresetsLook(before);
-        return false;
+    switch (OpenChimeSet()) {
+    case ChimeSetOpen::Refused: return true;
+    case ChimeSetOpen::Failed: return false;
     case ChimeSetOpen::Cancelled:
-    case ChimeSetOpen::Loaded:
-        break;
+    case ChimeSetOpen::Loaded: break;
     }
     ShowLoadedChimeSet({.redraw_presets = true});
     Applet1->StartWoutSilence();

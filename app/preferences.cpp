@@ -102,19 +102,12 @@ void ApplyPreferences(const Preferences& p)
     Module1.WindowSizeFlag = p.window_form;
     Module1.WindowTopL = ClampTop(p.top_large);
     Module1.WindowTopS = ClampTop(p.top_small);
-    if (Module1.WindowSizeFlag == 1) {
-        Applet1->set_top(Module1.WindowTopS);
-        Applet1->CanvasRingSmallChime().set_backdrop(ChimesMonoSmall());
-    } else {
-        Applet1->set_top(Module1.WindowTopL);
-    }
     Module1.WindowLeftL = ClampLeft(p.left_large);
     Module1.WindowLeftS = ClampLeft(p.left_small);
-    Applet1->set_left(Module1.WindowSizeFlag == 1 ? Module1.WindowLeftS : Module1.WindowLeftL);
-
-    // The reader's own way of applying a form: the window is already placed, and it is neither
-    // hidden nor shown.
-    Applet1->SetFormLook(Module1.WindowSizeFlag);
+    if (Module1.WindowSizeFlag == kSmallForm)
+        Applet1->CanvasRingSmallChime().set_backdrop(ChimesMonoSmall());
+    // The reader's own clamp is done: the window, still hidden, is neither hidden nor shown here.
+    Applet1->PutFormAtItsPlace(Module1.WindowSizeFlag, false);
 
     if (Module1.button > 0 && Module1.button < 17 && Module1.button != 12)
         CallPresetRoutine(Module1.button);

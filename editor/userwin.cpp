@@ -213,19 +213,9 @@ void userwinWindow::BevelButton4_Action()
 {
     if (Module1.flasher > 0)
         return;
-    const PresetsLook before = KeepPresetsLook();
-    Module1.button = kOwnSetButton;
-    if (Module1.addchime > 0)
-        Applet1->TurnOffOldNotes();
-    switch (OpenChimeSetFromDialog()) {
-    case ChimeSetOpen::Refused:
-    case ChimeSetOpen::Failed:
-        RestorePresetsLook(before);
+    const ChimeSetOpen opened = OpenChimeSet();
+    if (opened == ChimeSetOpen::Refused || opened == ChimeSetOpen::Failed)
         return;
-    case ChimeSetOpen::Cancelled:
-    case ChimeSetOpen::Loaded:
-        break;
-    }
     ShowLoadedChimeSet({});
     Applet1->StartWoutSilence();
     Applet1->StartChimePlay();

@@ -151,24 +151,15 @@ void NameLoadedChimeSet(const std::string& name);
 // What every reader shows once a set was loaded (or an Open was cancelled); see LoadedSetShow.
 void ShowLoadedChimeSet(LoadedSetShow how);
 
-// Open: the open dialog and what follows it, up to a set read and named (display name in the name
-// labels, full name stored and, in the small form, shown). On a cancel it first restarts start-up
-// when the set is empty, then lights the current preset's button. The caller rebuilds the list and
-// the keyboard and restarts play after Cancelled and Loaded.
+// Open, as the File menu and the editor's Open button both do it: the presets window's look kept,
+// the set marked as an own set and its notes ended, then the open dialog and what follows it, up to
+// a set read and named (display name in the name labels, full name stored and, in the small form,
+// shown). On a cancel it first restarts start-up when the set is empty, then lights the current
+// preset's button. A file refused or unreadable puts the presets window's look back, so that it
+// changes nothing the user sees or the settings keep. The caller rebuilds the list and the keyboard
+// and restarts play after Cancelled and Loaded.
 enum class ChimeSetOpen { Cancelled, Refused, Failed, Loaded };
-
-// What an Open changes on the presets window before its dialog shows: the set's button number
-// (which a quit saves), the set buttons' pictures and the set-name label (which the window's
-// re-activation as the dialog closes shows for an own set). A file refused or unreadable after the
-// dialog puts them back, so that it changes nothing the user sees or the settings keep.
-struct PresetsLook {
-    int32_t button = 0;
-    std::vector<std::pair<plat::BevelButton*, plat::Picture*>> icons;
-    std::string label;
-};
-PresetsLook KeepPresetsLook();
-void RestorePresetsLook(const PresetsLook& look);
-ChimeSetOpen OpenChimeSetFromDialog();
+ChimeSetOpen OpenChimeSet();
 
 // Start-up again from the preferences, as at launch (App.GetPresetChime): what an Open cancelled on
 // an empty set does. The application sets it at start.

@@ -50,24 +50,6 @@ void ShowLoadedChimeSet(LoadedSetShow how)
     userwin->ChimeSetBlackKeys();
 }
 
-PresetsLook KeepPresetsLook()
-{
-    PresetsLook look{Module1.button, {}, Applet1->chimename().Text()};
-    for (int32_t b : {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16}) {
-        auto& button = Applet1->get<plat::BevelButton>("BevelButton" + std::to_string(b));
-        look.icons.emplace_back(&button, button.Icon());
-    }
-    return look;
-}
-
-void RestorePresetsLook(const PresetsLook& look)
-{
-    Module1.button = look.button;
-    for (auto [button, icon] : look.icons)
-        button->set_icon(icon);
-    Applet1->chimename().set_text(look.label);
-}
-
 void SaveChimeSetAs()
 {
     if (Module1.addchime == 0) {
@@ -103,6 +85,37 @@ void SaveChimeSetAs()
     }
 }
 
+namespace {
+
+// What an Open changes on the presets window before its dialog shows: the set's button number
+// (which a quit saves), the set buttons' pictures and the set-name label (which the window's
+// re-activation as the dialog closes shows for an own set). A file refused or unreadable after the
+// dialog puts them back, so that it changes nothing the user sees or the settings keep.
+struct PresetsLook {
+    int32_t button = 0;
+    std::vector<std::pair<plat::BevelButton*, plat::Picture*>> icons;
+    std::string label;
+};
+
+PresetsLook KeepPresetsLook()
+{
+    PresetsLook look{Module1.button, {}, Applet1->chimename().Text()};
+    for (plat::BevelButton* button : Applet1->SetButtons())
+        look.icons.emplace_back(button, button->Icon());
+    return look;
+}
+
+void RestorePresetsLook(const PresetsLook& look)
+{
+    Module1.button = look.button;
+    for (auto [button, icon] : look.icons)
+        button->set_icon(icon);
+    Applet1->chimename().set_text(look.label);
+}
+
+// The open dialog and what follows it, up to a set read and named (display name in the name labels,
+// full name stored and, in the small form, shown). On a cancel it first restarts start-up when the
+// set is empty, then lights the current preset's button.
 ChimeSetOpen OpenChimeSetFromDialog()
 {
     const auto f = plat::GetOpenFolderItem(ChimeSetOpenDialog());
@@ -129,4 +142,18 @@ ChimeSetOpen OpenChimeSetFromDialog()
     }
     StoreChimeSet(*set);
     return ChimeSetOpen::Loaded;
+}
+
+} // namespace
+
+ChimeSetOpen OpenChimeSet()
+{
+    const PresetsLook before = KeepPresetsLook();
+    Module1.button = kOwnSetButton;
+    if (Module1.addchime > 0)
+        Applet1->TurnOffOldNotes();
+    const ChimeSetOpen opened = OpenChimeSetFromDialog();
+    if (opened == ChimeSetOpen::Refused || opened == ChimeSetOpen::Failed)
+        RestorePresetsLook(before);
+    return opened;
 }

@@ -11,6 +11,7 @@
 #include "presets/preset_sets.h"
 #include "presets/random_win.h"
 
+#include <algorithm>
 #include <string>
 
 plat::WindowAccessor<Applet1Window> Applet1;
@@ -20,6 +21,18 @@ plat::BevelButton* Applet1Window::PresetButton(int32_t button) const
     if (!PresetSetOf(button))
         return nullptr;
     return find_as<plat::BevelButton>("BevelButton" + std::to_string(button));
+}
+
+std::vector<plat::BevelButton*> Applet1Window::SetButtons() const
+{
+    std::vector<int32_t> numbers{14}; // make your own chimes
+    for (const PresetSet& set : PresetSets())
+        numbers.push_back(set.button);
+    std::ranges::sort(numbers);
+    std::vector<plat::BevelButton*> buttons;
+    for (int32_t n : numbers)
+        buttons.push_back(&get<plat::BevelButton>("BevelButton" + std::to_string(n)));
+    return buttons;
 }
 
 // ---- preset buttons: load the preset, then resume play with the sliders in line

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Applet1Window final : public plat::Window {
 public:
@@ -92,6 +93,11 @@ public:
     // The look of a form (0 large, 1 small): backdrop, colour, size and the small form's own
     // controls. Everything that switches forms goes through it; what else happens is each caller's.
     void SetFormLook(int32_t form);
+    // A form's look, then its remembered place, in one move; `clamped` pulls the place onto the
+    // main screen first, as the toggle does (the preferences reader clamps as it reads, and the
+    // reopen takes the place as it is). The toggle, the reopen and the preferences reader all
+    // apply a form so; what else happens is each one's own.
+    void PutFormAtItsPlace(int32_t form, bool clamped);
     void ApplyLargeForm();
 
     // ---- controls
@@ -134,6 +140,9 @@ public:
     plat::StaticText& PauseText2() const { return get<plat::StaticText>("PauseText2"); }
     // The preset button of a button number (3 to 11, 13, 15, 16), or nullptr for any other number.
     plat::BevelButton* PresetButton(int32_t button) const;
+    // The buttons whose pictures mark what plays: the twelve presets' and the make-your-own-chimes
+    // button (14), in the order of their numbers.
+    std::vector<plat::BevelButton*> SetButtons() const;
     // Whether the wind in force is the value / 100 of a wind slider, this window's or the editor's:
     // the user's wind, not one a rung gust (1.0) or the tour (0.99) holds.
     bool WindIsASlidersValue() const;

@@ -13,8 +13,8 @@ void Applet1Window::TurnOffOldNotes()
 {
     Refresh(true);
     Engine.SilenceSet();
-    for (int32_t b : {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16})
-        get<plat::BevelButton>("BevelButton" + std::to_string(b)).set_icon(BevelButtonIconUp());
+    for (plat::BevelButton* button : SetButtons())
+        button->set_icon(BevelButtonIconUp());
 }
 
 void Applet1Window::StartWoutSilence()

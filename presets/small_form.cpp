@@ -86,16 +86,25 @@ void Applet1Window::SetFormLook(int32_t form)
     SliderW().set_visible(small);
 }
 
+void Applet1Window::PutFormAtItsPlace(int32_t form, bool clamped)
+{
+    const bool small = form == kSmallForm;
+    int32_t& top = small ? Module1.WindowTopS : Module1.WindowTopL;
+    int32_t& left = small ? Module1.WindowLeftS : Module1.WindowLeftL;
+    SetFormLook(form);
+    if (clamped)
+        ScreenClamp(*this, small ? kSmall : kLarge, top, left);
+    // One move, raising no Moved: a Moved between Top and Left would store a half-moved place.
+    set_position(left, top);
+}
+
 void Applet1Window::ApplySmallForm()
 {
     Module1.WindowSizeFlag = kSmall.flag;
     Hide();
     SmllColorChm().set_backdrop(nullptr);
     CanvasRingSmallChime().set_backdrop(ChimesMonoSmall());
-    SetFormLook(kSmall.flag);
-    ScreenClamp(*this, kSmall, Module1.WindowTopS, Module1.WindowLeftS);
-    // One move, raising no Moved: a Moved between Top and Left would store a half-moved place.
-    set_position(Module1.WindowLeftS, Module1.WindowTopS);
+    PutFormAtItsPlace(kSmall.flag, true);
     if (Module1.Pause == 1)
         PauseText2().set_visible(true);
     SliderV().set_value(Slider1().Value());
@@ -109,9 +118,7 @@ void Applet1Window::ApplyLargeForm()
     CanvasRingSmallChime().set_backdrop(nullptr);
     Hide();
     SmllColorChm().set_backdrop(nullptr);
-    SetFormLook(kLarge.flag);
-    ScreenClamp(*this, kLarge, Module1.WindowTopL, Module1.WindowLeftL);
-    set_position(Module1.WindowLeftL, Module1.WindowTopL);
+    PutFormAtItsPlace(kLarge.flag, true);
     if (Module1.Pause == 1)
         PauseText2().set_visible(false);
     Slider1().set_value(SliderV().Value());
