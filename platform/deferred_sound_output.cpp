@@ -4,9 +4,11 @@
 
 namespace plat {
 
-DeferredSoundOutput::DeferredSoundOutput(std::future<std::unique_ptr<SoundOutput>> making, std::function<bool()> give_up)
+DeferredSoundOutput::DeferredSoundOutput(std::future<std::unique_ptr<SoundOutput>> making, std::function<bool()> give_up,
+                                         std::chrono::milliseconds wait_at_most)
     : making_(std::move(making))
     , give_up_(std::move(give_up))
+    , wait_left_(wait_at_most)
 {
 }
 

@@ -19,8 +19,11 @@ namespace plat {
 
 class DeferredSoundOutput final : public SoundOutput {
 public:
+    // `wait_at_most`: how long the program's thread may wait for the output over the whole run.
+    // Made in time, as on any machine not busy with something else, it is never waited for at all.
     explicit DeferredSoundOutput(std::future<std::unique_ptr<SoundOutput>> making,
-                                 std::function<bool()> give_up = {});
+                                 std::function<bool()> give_up = {},
+                                 std::chrono::milliseconds wait_at_most = std::chrono::milliseconds(500));
     ~DeferredSoundOutput() override;
 
     // Waits for the output if it is still being made, unless `give_up` says not to: then nothing.
@@ -38,9 +41,7 @@ public:
 private:
     std::future<std::unique_ptr<SoundOutput>> making_;
     std::function<bool()> give_up_;
-    // How long the program's thread may still wait for the output, over the whole run. Made in
-    // time, as on any machine not busy with something else, it is never waited for at all.
-    std::chrono::milliseconds wait_left_{500};
+    std::chrono::milliseconds wait_left_; // of wait_at_most
     std::unique_ptr<SoundOutput> output_; // null until ready(); a silent one if making failed
     // Our player id → the real output's, for the players opened before it was there and after.
     std::map<int, int> players_;

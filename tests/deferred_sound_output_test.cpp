@@ -144,47 +144,45 @@ TEST(DeferredSoundOutput, AnOutputThatCouldNotBeMadePlaysNothing)
     EXPECT_NE(dynamic_cast<plat::SilentSoundOutput*>(output.ready()), nullptr);
 }
 
-// A termination signal cannot be served while the program's thread waits for the output: the wait
-// ends as soon as the program is being ended, the note is let go, and the quit goes on.
-TEST(DeferredSoundOutput, ANoteWaitingForTheOutputGivesUpOnceTheProgramIsBeingEnded)
+// The program's thread reads no input and serves no termination signal while it waits for the
+// output: a note waits only so long in all, and not once the program is being ended; it is let go,
+// later notes do not wait either, and once the output is made they play on it.
+TEST(DeferredSoundOutput, ANoteStopsWaitingForTheOutputAtItsBoundOrOnceTheProgramIsBeingEnded)
 {
-    std::promise<std::unique_ptr<plat::SoundOutput>> promise;
-    std::atomic<bool> ending{false};
-    plat::DeferredSoundOutput output(promise.get_future(), [&] { return ending.load(); });
-    const int player = output.open_player();
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* what;
+        milliseconds wait_at_most;
+        bool ended_meanwhile; // a termination signal comes while the note waits
+    };
+    const Case cases[] = {
+        // A bound of hours: only the termination ends the wait (the test hangs if it does not).
+        {"the program is ended while a note waits", std::chrono::hours(10), true},
+        {"the wait's bound is spent", milliseconds(30), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::promise<std::unique_ptr<plat::SoundOutput>> promise;
+        std::atomic<bool> ending{false};
+        plat::DeferredSoundOutput output(promise.get_future(), [&] { return ending.load(); }, c.wait_at_most);
+        const int player = output.open_player();
+        std::thread signal([&] {
+            if (!c.ended_meanwhile)
+                return;
+            std::this_thread::sleep_for(milliseconds(50));
+            ending = true;
+        });
+        output.play_note(player, 15, 60, 100, 400); // returns: it would wait for ever otherwise
+        signal.join();
+        output.play_note(player, 15, 62, 100, 450); // does not wait either
+        EXPECT_TRUE(output.loading()) << "the output is still being made";
 
-    std::thread signal([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ending = true;
-    });
-    output.play_note(player, 15, 60, 100, 400); // returns: it would wait for ever otherwise
-    signal.join();
-    output.play_note(player, 15, 62, 100, 450); // does not wait either
-    EXPECT_TRUE(output.loading()) << "the output is still being made";
-
-    // Made after all (the quit had not ended the program yet): later notes play on it.
-    auto made = std::make_unique<Recorder>();
-    Recorder* recorder = made.get();
-    promise.set_value(std::move(made));
-    output.play_note(player, 15, 64, 100, 500);
-    EXPECT_EQ(recorder->notes, (std::vector<Note>{{100, 15, 64, 100, 500}}));
-}
-
-// The program's thread reads no input while it waits: a note waits for an output still being made
-// half a second in all, then it and later ones are let go until the output is there.
-TEST(DeferredSoundOutput, NotesWaitForAnOutputStillBeingMadeOnlySoLongInAll)
-{
-    std::promise<std::unique_ptr<plat::SoundOutput>> promise;
-    plat::DeferredSoundOutput output(promise.get_future());
-    const int player = output.open_player();
-    output.play_note(player, 15, 60, 100, 400); // returns: it would wait for ever otherwise
-    output.play_note(player, 15, 62, 100, 410);
-
-    auto made = std::make_unique<Recorder>();
-    Recorder* recorder = made.get();
-    promise.set_value(std::move(made));
-    output.play_note(player, 15, 64, 100, 500);
-    EXPECT_EQ(recorder->notes, (std::vector<Note>{{100, 15, 64, 100, 500}}));
+        auto made = std::make_unique<Recorder>();
+        Recorder* recorder = made.get();
+        promise.set_value(std::move(made));
+        output.play_note(player, 15, 64, 100, 500);
+        EXPECT_EQ(recorder->notes, (std::vector<Note>{{100, 15, 64, 100, 500}}));
+    }
 }
 
 // What the program's end asks: whether destroying the output would wait for a load to finish.
