@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
 # What the program does when it starts before its sound server (a login where the program comes up
-# first, a server restarting while it starts), in four parts:
-#  1. The real program is started in a private session whose PulseAudio is not running, and the
-#     server is started --late seconds later as bench_session.sh starts it. Prints what the program
-#     said on stderr and when, how long after the server answered the stream was back, the engine's
-#     first strike was rendered (the note probe) and the first sound was heard in the recording of
-#     the server's output (timed_record.py puts the recording on the system's clock), and how many
-#     strikes were heard. Then the same with the program started right after a fresh server, as a
-#     control: a freshly started null sink starts its first streams only as it wakes, up to 2 s
-#     later, whoever connects.
-#  2. onset_bench started with no server and the server started --late seconds later: the onset
-#     error of its strikes from 2.5 s after the server answered (a freshly started server's null
-#     sink delivers its first two seconds or so unevenly, see server_return_bench.sh), and the same
-#     with onset_bench started together with a fresh server, as a control.
+# first, a server restarting while it starts), in four parts. The server comes in three ways: "cold",
+# started --late seconds after the program; "awake", started with the program but answering at its
+# address only --late seconds later, its output awake by then (a freshly started null sink starts
+# its first streams only as it wakes, up to 2 s later, whoever connects; a sound card's output
+# would play at once); and, as a control, "fresh", started right before the program.
+#  1. The real program: what it said on stderr and when, how long after the server answered the
+#     stream was back, the first note-on was rendered (the note probe) and the first sound was heard
+#     in the recording of the server's output (timed_record.py puts it on the system's clock), and
+#     how many strikes were heard.
+#  2. onset_bench's strikes through the note player, started the same ways: when the first sound
+#     was heard, how far the first strike played after the stream was ready lies from the constant
+#     latency, and the onset error of the strikes from then on, and from 2.5 s after the server
+#     answered (a fresh null sink and its monitor deliver the first seconds unevenly, see
+#     server_return_bench.sh).
 #  3. The server killed a random moment within --kill-within seconds after the program starts (so
 #     that it dies while the program opens its stream, or just after), started again 2 s later,
-#     --tries times: what the program said, and how many strikes were heard in the 8 s after.
+#     --tries times: what the program said, and how many strikes were heard in the 8 s after and
+#     how loud the loudest moment was.
 #  4. The program for --idle seconds with no server at all, after a 10 s warm-up: the whole
 #     process's CPU (the scheduler's count, and /proc ticks) and each thread's, thread wake-ups a
 #     second, resident memory, and how long it takes to quit on SIGTERM. Then the same with a
@@ -56,34 +58,43 @@ boot_offset=$("$python" -c 'import time; print(time.clock_gettime_ns(time.CLOCK_
 server_down
 part() { [[ $parts == *$1* ]]; }
 
-# 1. The whole program, started with no server and the server $3 seconds later; or, with 0, a
-# fresh server started and the program right after it (the control: a normal start on a server as
-# fresh). $2 "awake": the server is started with the program, but answers at the program's address
-# only $3 seconds later, by when its output is awake (as a sound card's would be at once), so the
-# figures are the program's own. Its output is recorded from the moment the server answers.
+# How the server comes, for parts 1 and 2. arrange runs before the program (or onset_bench) starts,
+# answer after it: "cold", the server is started only then; "awake", a server started before it
+# answers only at an address of its own (its output kept awake from the start, as a sound card's
+# would be at once) until answer makes it answer at the program's address; "fresh", a fresh server
+# answers before it starts (the control: a normal start on a server as fresh). Both set $up_start
+# and $up, the moments the server was asked to answer and answered. The recording of the output
+# (into $1 of record) starts as soon as there is a server: a recording's own first second or so is
+# uneven, so the awake server's is settled by the time the program's sound comes.
+arrange() {
+  server_down
+  case $1 in
+    fresh) up_start=$(now); server_up; up=$(now); record "$2" ;;
+    awake)
+      PULSE_SERVER=unix:$out/awake.socket server_up "module-native-protocol-unix socket=$out/awake.socket"
+      PULSE_SERVER=unix:$out/awake.socket record "$2" ;;
+  esac
+}
+answer() {
+  [ "$1" = fresh ] && return
+  up_start=$(now)
+  case $1 in
+    cold) server_up; up=$(now); record "$2" ;;
+    awake) PULSE_SERVER=unix:$out/awake.socket pactl load-module module-native-protocol-unix >/dev/null; up=$(now) ;;
+  esac
+}
+record() { "$python" "$here/timed_record.py" capture.monitor 44100 "$1/rec" 2>>"$out/record.log" & rpid=$!; }
+
+# 1. The whole program, started with no server ($2 as for arrange), and the server answering $3
+# seconds later, its output recorded (see arrange).
 first_sound() {
   local dir=$out/$1 how=$2 delay=$3 started up_start up alive
   mkdir -p "$dir"
-  server_down
-  if [ "$delay" = 0 ]; then up_start=$(now); server_up; up=$(now); fi
-  if [ "$how" = awake ]; then
-    # A private address of its own meanwhile; the sink is kept awake from the start.
-    PULSE_SERVER=unix:$out/awake.socket server_up "module-native-protocol-unix socket=$out/awake.socket"
-  fi
+  arrange "$how" "$dir"
   started=$(now)
   AEROLUNE_NOTE_PROBE="$dir/notes.txt" LD_PRELOAD="$probe" "$program" \
     2> >(stamped >"$dir/stderr.txt") >/dev/null & ppid=$!
-  if [ "$delay" != 0 ]; then
-    sleep "$delay"
-    up_start=$(now)
-    if [ "$how" = awake ]; then
-      PULSE_SERVER=unix:$out/awake.socket pactl load-module module-native-protocol-unix >/dev/null
-    else
-      server_up
-    fi
-    up=$(now)
-  fi
-  "$python" "$here/timed_record.py" capture.monitor 44100 "$dir/rec" & rpid=$!
+  [ "$how" != fresh ] && { sleep "$delay"; answer "$how" "$dir"; }
   sleep 12
   kill -TERM "$rpid" 2>/dev/null; wait "$rpid" 2>/dev/null; rpid=
   alive=no; kill -0 "$ppid" 2>/dev/null && alive=yes
@@ -99,14 +110,14 @@ out = sys.argv[1]
 started, up_start, up = (float(v) for v in sys.argv[3:6])
 boot_offset, delay, alive, how = int(sys.argv[6]), float(sys.argv[7]), sys.argv[8], sys.argv[9]
 up_boot = up * 1e9 + boot_offset
-if how == 'awake':
+if how == 'fresh':
+    print(f"control: a fresh server, answering {started - up:.2f} s before the program started")
+elif how == 'awake':
     print(f"program started with no sound server; a server started with it, its output awake, answered at"
           f" its address {up - started:+.2f} s later (asked {delay:g} s)")
-elif delay > 0:
+else:
     print(f"program started with no sound server; the server started {up_start - started:.2f} s later"
           f" (asked {delay:g} s) and answered at {up - started:+.2f} s")
-else:
-    print(f"control: a fresh server, answering {started - up:.2f} s before the program started")
 back = None
 for line in open(os.path.join(out, 'stderr.txt')):
     at, _, said = line.rstrip('\n').partition(' ')
@@ -119,7 +130,7 @@ probe_path = os.path.join(out, 'notes.txt')
 probe = [l.split() for l in open(probe_path)] if os.path.exists(probe_path) else []
 noteons = [int(f[0]) for f in probe if f and f[0] not in ('sfload', 'input')]
 struck = sorted(t for t in noteons if t > up_boot)
-if delay > 0:
+if how != 'fresh':
     print(f"  note-ons rendered before the server answered: {len(noteons) - len(struck)}")
 if struck:
     print(f"  the first note-on rendered: {(struck[0] - up_boot) / 1e6:.0f} ms after the server answered")
@@ -135,41 +146,75 @@ PY
 }
 if part 1; then
   first_sound late cold "$late"
-  first_sound fresh cold 0
   first_sound awake awake "$late"
+  first_sound fresh fresh 0
 fi
 
-# 2. onset_bench's strikes through the note player, started with no server.
-if part 2; then
-server_down
-"$build/bench/onset_bench" --seconds $((late + 36)) --out "$out/strikes.txt" >"$out/onset.log" 2>&1 & opid=$!
-sleep "$late"
-server_up
-back_ms=$(mono_ms)
-parecord --device=capture.monitor --file-format=wav "$out/onsets.wav" & rpid=$!
-wait "$opid"; opid=
-sleep 0.5; kill "$rpid" 2>/dev/null; wait "$rpid" 2>/dev/null; rpid=
-# The control: a fresh server, recorded at once, with onset_bench started with it.
-server_down
-sleep 1
-server_up
-fresh_ms=$(mono_ms)
-parecord --device=capture.monitor --file-format=wav "$out/fresh.wav" & rpid=$!
-"$build/bench/onset_bench" --seconds 30 --out "$out/strikes-fresh.txt" >"$out/onset-fresh.log" 2>&1
-sleep 0.5; kill "$rpid" 2>/dev/null; wait "$rpid" 2>/dev/null; rpid=
-"$python" - "$out" "$here" "$back_ms" "$fresh_ms" <<'PY'
-import os, sys
+# 2. onset_bench's strikes through the note player, started with no server ($2 as for arrange) and
+# the server answering --late seconds later, its output recorded (see arrange) on the system's
+# clock, so the first strike heard is timed too.
+onsets_run() {
+  local dir=$out/$1 how=$2 up_start up seconds=$((late + 36))
+  mkdir -p "$dir"
+  arrange "$how" "$dir"
+  [ "$how" = fresh ] && seconds=30
+  "$build/bench/onset_bench" --seconds "$seconds" --out "$dir/strikes.txt" 2> >(stamped >"$dir/stderr.txt") \
+    >"$dir/onset.log" & opid=$!
+  [ "$how" != fresh ] && { sleep "$late"; answer "$how" "$dir"; }
+  wait "$opid"; opid=
+  sleep 0.5; kill -TERM "$rpid" 2>/dev/null; wait "$rpid" 2>/dev/null; rpid=
+  sleep 0.2
+  "$python" - "$dir" "$here" "$up" "$boot_offset" "$how" <<'PY'
+import os, sys, time
+import numpy as np
 sys.path.insert(0, sys.argv[2])
-from live_bench_analyse import onset_report
-out, back_ms, fresh_ms = sys.argv[1], float(sys.argv[3]), float(sys.argv[4])
-for line in open(os.path.join(out, 'onset.log')):
-    if line.startswith('aerolune:') or line.startswith('onset_bench:'):
-        print('onset_bench, started with no server, said: ' + line.rstrip())
-onset_report('onsets, started with no server (strikes from 2.5 s after the server answered)',
-             os.path.join(out, 'strikes.txt'), os.path.join(out, 'onsets.wav'), back_ms + 2500)
-onset_report('control, a fresh server with onset_bench started with it (strikes from 2.5 s after it answered)',
-             os.path.join(out, 'strikes-fresh.txt'), os.path.join(out, 'fresh.wav'), fresh_ms + 2500)
+from audition_bench import read_recording
+from live_bench_analyse import onsets, onset_errors
+out, up, boot_offset, how = sys.argv[1], float(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+# onset_bench writes the steady clock (CLOCK_MONOTONIC) in ms; the recording is on the boot clock.
+mono_offset = time.clock_gettime_ns(time.CLOCK_BOOTTIME) - time.monotonic_ns()
+up_mono = (up * 1e9 + boot_offset - mono_offset) / 1e6
+said = [l.rstrip('\n').partition(' ') for l in open(os.path.join(out, 'stderr.txt'))]
+back = next(((float(at) * 1e9 + boot_offset - mono_offset) / 1e6 for at, _, text in said if 'sound is back' in text), None)
+what = {'cold': 'onset_bench started with no server, the server started later',
+        'awake': 'onset_bench started with no server, a server with its output awake answering later',
+        'fresh': 'control, onset_bench started right after a fresh server'}[how]
+print(what + ': said ' + ('; '.join(repr(text) for _, _, text in said) or 'nothing'))
+if not os.path.exists(os.path.join(out, 'strikes.txt')):
+    sys.exit(print('  no strikes played'))
+lines = [l.split() for l in open(os.path.join(out, 'strikes.txt')) if l.strip()]
+strikes = np.array([float(f[0]) for f in lines if float(f[1]) - float(f[0]) <= 2.0])
+stereo, mono, produced = read_recording(out, 44100)
+heard = (produced(onsets(mono, 44100) * 44100) - mono_offset) / 1e6  # steady ms
+def nearest(t):
+    later = heard[(heard > t + 50) & (heard < t + 600)]
+    return later[0] - t if len(later) else None
+steady = [d for d in (nearest(t) for t in strikes[strikes > up_mono + 2500]) if d is not None]
+latency = float(np.median(steady)) if steady else float('nan')
+if back is not None:
+    print(f"  stream back {back - up_mono:.0f} ms after the server answered")
+first_heard = heard[heard > up_mono]
+start = back if back is not None else up_mono
+after = strikes[strikes > start]
+if len(first_heard) and len(after):
+    d = nearest(after[0])
+    late_by = f"{d - latency:+.2f} ms off the constant latency of {latency:.1f} ms" if d is not None else "not found"
+    print(f"  first sound heard {first_heard[0] - up_mono:.0f} ms after the server answered; the first strike"
+          f" played after the stream was ready ({after[0] - start:.0f} ms after) heard {late_by}")
+for name, since in (('from the stream being ready', start), ('from 2.5 s after the server answered', up_mono + 2500)):
+    chosen = strikes[strikes > since]
+    if len(chosen) > 2 and len(heard) > 2:
+        errs, matched, total, slope = onset_errors(list(chosen), heard / 1000.0)
+        print(f"  onset error {name}: p50 {np.percentile(errs, 50):.2f} ms, p99 {np.percentile(errs, 99):.2f} ms,"
+              f" max {errs.max():.2f} ms ({matched} of {total} strikes heard)")
+    else:
+        print(f"  onset error {name}: not measured ({len(chosen)} strikes, {len(heard)} onsets heard)")
 PY
+}
+if part 2; then
+  onsets_run onsets-late cold
+  onsets_run onsets-awake awake
+  onsets_run onsets-fresh fresh
 fi
 
 # 3. The server dies while the program starts, and comes back.
@@ -195,7 +240,8 @@ for ((i = 1; i <= tries; i++)); do
   "$python" - "$out/die-$i.txt" "$out/die-$i.wav" "$here" "$started" "$killed" "$i" <<'PY'
 import sys
 sys.path.insert(0, sys.argv[3])
-from live_bench_analyse import read_wav, onsets
+import numpy as np
+from live_bench_analyse import read_wav, onsets, dbfs
 started, killed = float(sys.argv[4]), float(sys.argv[5])
 said = []
 for line in open(sys.argv[1]):
@@ -203,8 +249,10 @@ for line in open(sys.argv[1]):
     said.append(f"{float(at) - started:+.2f} s {text.removeprefix('aerolune: ')!r}")
 audio, rate = read_wav(sys.argv[2])
 heard = onsets(audio.mean(axis=1), rate) if len(audio) else []
+loudest = dbfs(np.max(np.abs(audio))) if len(audio) else float('-inf')
 print(f"  try {sys.argv[6]}: killed {1000 * (killed - started):.0f} ms after the start; said: "
-      + ('; '.join(said) or 'nothing') + f"; strikes heard in the 8 s after it came back: {len(heard)}")
+      + ('; '.join(said) or 'nothing') + f"; in the 8 s after it came back: {len(heard)} strikes heard,"
+      f" loudest {loudest:.1f} dBFS")
 PY
 done
 
