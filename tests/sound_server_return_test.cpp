@@ -272,7 +272,7 @@ TEST_F(ServerReturn, WithNoServerAtTheStartStrikesWaitForNoneAndThoseAfterOneAns
         const char* what;
         int64_t late_ms;         // from the player being made until a server answers
         int64_t start_delay_ms;  // from its stream being ready until it first asks for sound
-        int strikes_before;      // spread over the wait; the first of them the start-up chord's moment
+        int strikes_before;      // spread over the wait, as the start-up chord and the first chimes are
         double first_after_ms;   // from the server answering to the first strike after it
     };
     // A strike played before the stream's first reading is timed by a guess that it plays at once;
