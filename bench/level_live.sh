@@ -27,12 +27,6 @@ bench_name=level_live
 rpid= ppid=
 cleanup() { [ -n "$ppid" ] && kill "$ppid" 2>/dev/null; [ -n "$rpid" ] && kill "$rpid" 2>/dev/null; session_end; }
 trap cleanup EXIT
-stop() {
-  kill -TERM "$1" 2>/dev/null
-  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$1" 2>/dev/null && kill -KILL "$1"
-  wait "$1" 2>/dev/null
-}
 
 # A first short run writes the preferences of a fresh start, so the measured run is an ordinary one.
 "$program" >"$out/prime.log" 2>&1 & ppid=$!

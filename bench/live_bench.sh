@@ -37,15 +37,6 @@ rpid=
 cleanup() { [ -n "$rpid" ] && kill "$rpid" 2>/dev/null; session_end; }
 trap cleanup EXIT
 
-# Ends the program as the session would, and waits for it.
-stop() {
-  kill -TERM "$1" 2>/dev/null
-  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$1" 2>/dev/null && kill -KILL "$1"
-  wait "$1" 2>/dev/null
-}
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-
 # A first short run writes the preferences file of a fresh start; the settings under test are then
 # written into it (the last two words: volume and wind), so the measured run starts from them.
 "$program" >"$out/prime.log" 2>&1 & ppid=$!

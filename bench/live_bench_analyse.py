@@ -90,6 +90,22 @@ def onset_errors(strikes_ms, heard_s):
     return np.abs(errs) * 1000.0, int(np.sum(matched)), len(strikes), fit[0] * 1000.0
 
 
+def onset_report(what, strikes_path, wav_path, after_ms):
+    """Prints the onset error of onset_bench's strikes (as it wrote them to `strikes_path`) played
+    after `after_ms` on the steady clock, heard in the recording at `wav_path`. A strike whose call
+    took over 2 ms is left out, as in main()."""
+    lines = [l.split() for l in open(strikes_path) if l.strip()] if os.path.exists(strikes_path) else []
+    strikes = [float(f[0]) for f in lines if float(f[1]) - float(f[0]) <= 2.0 and float(f[0]) > after_ms]
+    rec, rate = read_wav(wav_path) if os.path.exists(wav_path) else (np.zeros((0, 2)), 0)
+    heard = onsets(rec.mean(axis=1), rate) if len(rec) else []
+    if len(strikes) > 2 and len(heard) > 2:
+        errs, matched, total, slope = onset_errors(strikes, heard)
+        print(f"{what}: onset error p50 {np.percentile(errs, 50):.2f} ms, p99 {np.percentile(errs, 99):.2f} ms,"
+              f" max {errs.max():.2f} ms ({matched} of {total} strikes heard, recorded at {rate} Hz)")
+    else:
+        print(f"{what}: onset error not measured ({len(strikes)} strikes, {len(heard)} onsets heard)")
+
+
 def main():
     p = argparse.ArgumentParser()
     for name in ('out',):

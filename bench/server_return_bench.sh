@@ -38,32 +38,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-now() { date +%s.%N; }
-mono_ms() { "$python" -c 'import time; print(f"{time.monotonic() * 1000:.3f}")'; }
-boot_ns() { "$python" -c 'import time; print(time.clock_gettime_ns(time.CLOCK_BOOTTIME))'; }
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-wakeups() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^(non)?voluntary_ctxt_switches/ {n += $2} END {print n}'; }
-server_down() {
-  kill "$kpid" 2>/dev/null
-  pulseaudio --kill >/dev/null 2>&1
-  while [ -e "$XDG_RUNTIME_DIR/pulse/pid" ] && kill -0 "$(cat "$XDG_RUNTIME_DIR/pulse/pid" 2>/dev/null)" 2>/dev/null; do sleep 0.05; done
-}
-# Started again as bench_session.sh starts it; $1 "recorded" starts a recording of its output.
-server_up() {
-  pulseaudio --daemonize=yes --exit-idle-time=-1 -n --load="module-null-sink sink_name=capture" \
-    --load="module-native-protocol-unix" >>"$out/pulse.log" 2>&1
-  pactl set-default-sink capture >/dev/null 2>&1
-  pacat --latency-msec=20 --raw /dev/zero >/dev/null 2>&1 & kpid=$!
-}
-# Stamps each line of the program's stderr with the moment it came.
-stamped() { while IFS= read -r line; do printf '%s %s\n' "$(date +%s.%N)" "$line"; done; }
-stop() {
-  kill -TERM "$1" 2>/dev/null
-  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$1" 2>/dev/null && kill -KILL "$1"
-  wait "$1" 2>/dev/null
-}
-
 # 1. The whole program, ringing at its default settings.
 AEROLUNE_NOTE_PROBE="$out/notes.txt" LD_PRELOAD="$probe" "$program" 2> >(stamped >"$out/stderr.txt") >/dev/null & ppid=$!
 sleep 12
@@ -143,21 +117,11 @@ sinks=$(pactl list short sinks | awk '{print $1, $2 "(" $6 ")"}')
 "$python" - "$out" "$here" "$back_ms" "$moved_ms" "$sinks" "$fresh_ms" <<'PY'
 import os, re, sys
 sys.path.insert(0, sys.argv[2])
-from live_bench_analyse import read_wav, onsets, onset_errors
-import numpy as np
+from live_bench_analyse import onset_report
 out, back_ms, moved_ms, fresh_ms = sys.argv[1], float(sys.argv[3]), float(sys.argv[4]), float(sys.argv[6])
 
 def report(what, strikes_file, wav, after_ms):
-    lines = [l.split() for l in open(os.path.join(out, strikes_file)) if l.strip()]
-    strikes = [float(f[0]) for f in lines if float(f[1]) - float(f[0]) <= 2.0 and float(f[0]) > after_ms]
-    rec, rate = read_wav(os.path.join(out, wav))
-    heard = onsets(rec.mean(axis=1), rate)
-    if len(strikes) > 2 and len(heard) > 2:
-        errs, matched, total, slope = onset_errors(strikes, heard)
-        print(f"{what}: onset error p50 {np.percentile(errs, 50):.2f} ms, p99 {np.percentile(errs, 99):.2f} ms,"
-              f" max {errs.max():.2f} ms ({matched} of {total} strikes heard, recorded at {rate} Hz)")
-    else:
-        print(f"{what}: onset error not measured ({len(strikes)} strikes, {len(heard)} onsets heard)")
+    onset_report(what, os.path.join(out, strikes_file), os.path.join(out, wav), after_ms)
 
 for line in open(os.path.join(out, 'onset.log')):
     if line.startswith('aerolune:'):

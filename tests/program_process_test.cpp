@@ -70,7 +70,7 @@ public:
         env_.push_back("TMPDIR=" + (root_ / "tmp").string());
         env_.push_back("QT_QPA_PLATFORM=offscreen");
         // No sound server in the session folder, and an ALSA with no devices: the program plays
-        // silently, whatever the machine has.
+        // nothing (it waits for a server that never comes), whatever the machine has.
         env_.push_back("ALSA_CONFIG_PATH=/dev/null");
     }
     ~Session()

@@ -2,11 +2,9 @@
 // clock and listens to what was rendered. Skipped when no General MIDI soundfont is installed.
 #include "core/chime_types.h"
 #include "platform/sound/fluid_sound_output.h"
+#include "sound_fixture.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -24,6 +23,9 @@ namespace {
 
 using plat::FluidSoundOutput;
 using plat::FluidSoundOptions;
+using sound_test::AlsaDevices;
+using sound_test::captured_stderr;
+using sound_test::ScopedEnv;
 
 // General MIDI programs counted from 1, as the model names them.
 constexpr int church_organ = 20;
@@ -857,65 +859,89 @@ TEST(FrameClock, PromptNotesTakeTheSmallBuffersLeadOnlyWhileItIsInEffect)
     }
 }
 
-// Sets an environment variable for the life of the object, or unsets it for an empty value; the
-// previous value comes back afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        set(value);
-    }
-    ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-    void set(const std::string& value) { value.empty() ? unsetenv(name_) : setenv(name_, value.c_str(), 1); }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-// Runs `body` with the process's stderr going to a file, and returns what was written there.
-template <typename Body>
-std::string captured_stderr(Body body)
-{
-    const auto path = std::filesystem::temp_directory_path() / "aerolune-sound-stderr.txt";
-    std::fflush(stderr);
-    const int saved = dup(2);
-    const int file = open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
-    dup2(file, 2);
-    close(file);
-    body();
-    std::fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    std::ifstream in(path);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::filesystem::remove(path);
-    return text;
-}
-
 TEST(FluidOutputCreate, WithoutAnAudioDeviceNothingIsPrintedWhileTheDriversAreProbed)
 {
     if (FluidSoundOutput::find_system_soundfont().empty())
         GTEST_SKIP() << "no soundfont";
-    // No sound server to reach, and ALSA told there are no cards: every driver fails.
-    const auto empty = std::filesystem::temp_directory_path() / "aerolune-no-cards.conf";
-    std::ofstream(empty) << "\n";
+    // No sound server to reach, and ALSA told there are no cards: every driver fails, and the
+    // player waits for a server.
     FluidSoundOutput::Made made;
     std::string printed;
     {
         ScopedEnv server("PULSE_SERVER", "unix:/nonexistent/aerolune-test-socket");
-        ScopedEnv alsa("ALSA_CONFIG_PATH", empty.string());
-        printed = captured_stderr([&] { made = FluidSoundOutput::create(); });
+        AlsaDevices alsa(AlsaDevices::none);
+        printed = captured_stderr([&] {
+            made = FluidSoundOutput::create();
+            made.output.reset(); // closed while it waits
+        });
     }
-    std::filesystem::remove(empty);
-    if (made.output)
-        GTEST_SKIP() << "an audio device was found after all";
-    EXPECT_EQ(made.reason, "no audio device");
-    EXPECT_EQ(printed, ""); // the program's own line is the only one the user sees
+    EXPECT_EQ(made.reason, "");
+    // The program's own line is the only one the user sees.
+    EXPECT_EQ(printed, "aerolune: no sound server yet; waiting for one\n");
+}
+
+// A stream that plays the server's part only as far as this test needs: whether it found a server
+// when it was opened, and what became of it.
+class RecordedStream final : public plat::AudioStream {
+public:
+    struct Record {
+        bool started = false;
+        bool closed = false;
+    };
+    RecordedStream(bool connected, Record& record) : connected_(connected), record_(record) {}
+    ~RecordedStream() override { record_.closed = true; }
+    RecordedStream(const RecordedStream&) = delete;
+    RecordedStream& operator=(const RecordedStream&) = delete;
+
+    void start(Render, Resuming) override { record_.started = true; }
+    void stop() override {}
+    void wake(const Resuming&) override {}
+    bool connected() const override { return connected_; }
+    // As PulseStream: its output's rate, or with no server the rate it will open at when one
+    // answers.
+    int sample_rate() const override { return connected_ ? 48000 : 44100; }
+    int buffer_frames() const override { return 6144; }
+    int period_frames() const override { return 3072; }
+    int underruns() const override { return 0; }
+
+private:
+    bool connected_;
+    Record& record_;
+};
+
+TEST(FluidOutputCreate, WithNoServerADeviceOfTheMachinesPlaysAndWithNoDeviceEitherTheStreamWaits)
+{
+    if (FluidSoundOutput::find_system_soundfont().empty())
+        GTEST_SKIP() << "no soundfont";
+    struct Case {
+        const char* what;
+        bool server;        // the stream found a server when it was opened
+        bool device;        // ALSA has a device (its null device)
+        bool plays_through; // the stream is started, and kept
+        int rate;           // the synthesiser's
+    };
+    const Case cases[] = {
+        {"a server, and a device beside it", true, true, true, 48000},
+        {"a server, and no device", true, false, true, 48000},
+        {"no server yet, and a device", false, true, false, 44100},
+        {"no server yet, and no device", false, false, true, 44100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AlsaDevices alsa(c.device ? AlsaDevices::null_device : AlsaDevices::none);
+        RecordedStream::Record record;
+        auto made = FluidSoundOutput::create(FluidSoundOptions{.open_stream = [&](int) {
+            return std::unique_ptr<plat::AudioStream>(std::make_unique<RecordedStream>(c.server, record));
+        }});
+        ASSERT_TRUE(made.output) << made.reason;
+        EXPECT_EQ(record.started, c.plays_through);
+        EXPECT_EQ(record.closed, !c.plays_through) << "a stream that does not play is closed at once";
+        // The synthesiser runs at the stream's rate, whichever plays: a server that comes later
+        // takes the stream at that rate.
+        EXPECT_EQ(made.output->sample_rate(), c.rate);
+        made.output.reset();
+        EXPECT_TRUE(record.closed);
+    }
 }
 
 TEST(FluidOutputSoundfont, TheXdgDataFoldersAreSearchedBeforeTheFixedPaths)

@@ -1,7 +1,9 @@
-// The note player when the sound server goes away and comes back (restarted, crashed, updated): a
-// stand-in stream plays the server's part, on a clock the test moves, so what would be heard and
-// when is known to the frame. Skipped when no General MIDI soundfont is installed.
+// The note player when the sound server goes away and comes back (restarted, crashed, updated), or
+// is not there yet when the player is made: a stand-in stream plays the server's part, on a clock
+// the test moves, so what would be heard and when is known to the frame. Skipped when no General
+// MIDI soundfont is installed.
 #include "platform/sound/fluid_sound_output.h"
+#include "sound_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,10 +35,11 @@ int64_t ns_of_frames(int64_t frames)
 // A server that plays steadily from the moment it first asks for sound: it holds two periods and
 // asks for another each time one has been played, saying how much it still holds (except at its
 // first request, when it cannot tell). Taken away, what it held is lost; brought back, it is a new
-// stream that asks for its first sound `start_delay` later.
+// stream that asks for its first sound `start_delay` later. One that is not there at the start
+// comes, for the first time, the same way.
 class FakeServer final : public AudioStream {
 public:
-    explicit FakeServer(int64_t& now_ns) : now_ns_(now_ns) {}
+    FakeServer(int64_t& now_ns, bool there) : now_ns_(now_ns), connected_(there) {}
 
     struct Heard {
         int64_t ns; // when its first frame is played
@@ -47,7 +50,8 @@ public:
     {
         render_ = std::move(render);
         resuming_ = std::move(resuming);
-        begin(0);
+        if (connected_)
+            begin(0);
     }
     void stop() override {}                // it renders only when the test plays it on
     void wake(const Resuming&) override {} // it never corks: every period is asked for
@@ -140,7 +144,7 @@ private:
     int64_t& now_ns_;
     Render render_;
     Resuming resuming_;
-    bool connected_ = false;
+    bool connected_;
     int64_t origin_ns_ = 0;
     int64_t written_ = 0;
     int64_t gone_end_ns_ = 0;
@@ -149,15 +153,16 @@ private:
 
 class ServerReturn : public ::testing::Test {
 protected:
-    // A fresh note player on a fresh server; false (with the reason) when it cannot be made.
-    bool open_output()
+    // A fresh note player on a fresh server, or on none yet; false (with the reason) when it cannot
+    // be made.
+    bool open_output(bool server_there = true)
     {
         out.reset();
         auto made = FluidSoundOutput::create(FluidSoundOptions{
             .period_frames = period,
             .clock = [this] { return now_ns; },
-            .open_stream = [this](int) {
-                auto stream = std::make_unique<FakeServer>(now_ns);
+            .open_stream = [this, server_there](int) {
+                auto stream = std::make_unique<FakeServer>(now_ns, server_there);
                 server = stream.get();
                 return std::unique_ptr<AudioStream>(std::move(stream));
             }});
@@ -178,13 +183,17 @@ protected:
     }
     int64_t lead_ns() const { return static_cast<int64_t>(out->latency_ms() * 1e6); }
     // FluidSynth takes a note-on at the start of its next 64-frame block (1.5 ms), never before
-    // the frame asked for.
+    // the frame asked for; the woodblock's sound then rises from nothing, above -120 dBFS 9 frames
+    // after its note-on (12 when the strike is trimmed hard), so a strike due just after a block
+    // starts is heard up to 75 frames late.
     static bool within_a_block(int64_t heard_ns, int64_t due_ns)
     {
-        return heard_ns >= due_ns - ns_of_frames(1) && heard_ns < due_ns + ns_of_frames(64);
+        return heard_ns >= due_ns - ns_of_frames(1) && heard_ns < due_ns + ns_of_frames(64 + 12);
     }
 
     int64_t now_ns = 3'000'000'000; // any moment: the clock is not the frame count
+    // With no server, a sound card would play instead: this machine's, if it has one, is hidden.
+    sound_test::AlsaDevices no_cards{sound_test::AlsaDevices::none};
     std::unique_ptr<FluidSoundOutput> out;
     std::string reason;
     FakeServer* server = nullptr;
@@ -329,6 +338,54 @@ TEST(NotePlayerEnd, TheStreamsThreadStopsBeforeThePlayerLetsGoOfTheStream)
     made.output.reset();
 
     EXPECT_TRUE(seen.stopped_before_destroyed) << "a render could still be running into the player as it went";
+}
+
+TEST_F(ServerReturn, WithNoServerAtTheStartStrikesWaitForNoneAndThoseAfterOneAnswersSoundAtTheirOwnFrame)
+{
+    struct Case {
+        const char* what;
+        int64_t late_ms;         // from the player being made until a server answers
+        int64_t start_delay_ms;  // from its stream being ready until it first asks for sound
+        int strikes_before;      // spread over the wait, as the start-up chord and the first chimes are
+        double first_after_ms;   // from the server answering to the first strike after it
+    };
+    // A strike played before the stream's first reading is timed by a guess that it plays at once;
+    // one that starts late is read from its second request on, and strikes from then on are exact.
+    const Case cases[] = {
+        {"a server that answers 300 ms after the start", 300, 0, 1, 9.0},
+        {"a session's server, 3 s late, whose first stream starts late", 3'000, 60, 6, 250.0},
+        {"a server that comes after a minute of chimes", 60'000, 0, 120, 3'000.0},
+    };
+    // The latency of a player whose server was there from the start.
+    if (!open_output())
+        GTEST_SKIP() << reason;
+    const int64_t lead = lead_ns();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(open_output(false)) << "made, though no server answers yet: " << reason;
+        EXPECT_FALSE(server->connected());
+
+        // Strikes while there is none are let go: kept, they would all sound at once when it comes.
+        const int64_t made_at = now_ns;
+        for (int i = 1; i <= c.strikes_before; ++i)
+            strike_in(static_cast<double>(c.late_ms) / (c.strikes_before + 1), 60 + i % 24);
+        now_ns = made_at + c.late_ms * 1'000'000;
+        server->come_back(c.start_delay_ms * 1'000'000);
+        const int64_t answered_at = now_ns;
+
+        std::vector<int64_t> played;
+        for (double after_ms : {c.first_after_ms, 4'047.0, 4'023.0})
+            played.push_back(strike_in(after_ms));
+        server->play_until(now_ns + 4'000'000'000);
+
+        const auto heard = server->onsets(answered_at);
+        ASSERT_EQ(heard.size(), played.size()) << "the strikes played after the server answered, and no other";
+        for (std::size_t i = 0; i < played.size(); ++i) {
+            EXPECT_TRUE(within_a_block(heard[i], played[i] + lead))
+                << "strike " << i << " after the server answered: " << heard[i] - played[i] - lead << " ns late";
+        }
+        EXPECT_EQ(lead_ns(), lead) << "the latency of a player whose server was there from the start";
+    }
 }
 
 } // namespace

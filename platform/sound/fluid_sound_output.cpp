@@ -261,16 +261,18 @@ FluidSoundOutput::Made FluidSoundOutput::create(const FluidSoundOptions& options
 
     QuietFluidLog quiet;
     auto synth = std::make_unique<Synth>();
-    // The sound server first: its output's rate is the rate to synthesise at.
+    // The sound server first: its output's rate is the rate to synthesise at. A stream that found
+    // no server runs at a rate of its own, which a server that comes later resamples.
+    std::unique_ptr<AudioStream> stream;
     if (options.realtime) {
-        synth->stream = options.open_stream ? options.open_stream(options.period_frames)
-                                            : PulseStream::open("Aerolune", options.period_frames);
+        stream = options.open_stream ? options.open_stream(options.period_frames)
+                                     : PulseStream::open("Aerolune", options.period_frames);
     }
     synth->settings = new_fluid_settings();
     if (!synth->settings)
         return {nullptr, "no synthesiser"};
     const int rate = options.sample_rate > 0 ? options.sample_rate
-                     : synth->stream         ? synth->stream->sample_rate()
+                     : stream                ? stream->sample_rate()
                                              : 44100;
     fluid_settings_setnum(synth->settings, "synth.sample-rate", rate);
     // Samples are read from the soundfont only for the instruments actually played, so a 140 MB
@@ -296,40 +298,59 @@ FluidSoundOutput::Made FluidSoundOutput::create(const FluidSoundOptions& options
     // ready.
     output->levels_ = std::make_unique<NoteLevels>(path, output->sample_rate_,
                                                    20.0 * std::log10(synth_gain * output_gain));
-    if (AudioStream* stream = output->synth_->stream.get()) {
-        FluidSoundOutput* self = output.get();
-        // Notes may come before the first render: the clock starts from a render expected now.
-        // A stream on a server that came back starts the same way, on the stream's thread, from
-        // the frame the renderer stopped at: notes still waiting keep their frames, and those
-        // played from then on are placed by the new stream.
-        stream->start([self](float* stereo, int frames, int64_t queued) {
-                          return self->render_interleaved(stereo, frames, queued);
-                      },
-                      [self](int64_t queued) { self->restart_clock(queued); });
-    } else if (options.realtime) {
-        fluid_settings_t* settings = output->synth_->settings;
-        char built_in[64] = {};
-        fluid_settings_copystr(settings, "audio.driver", built_in, sizeof built_in);
-        std::vector<std::string> tried;
-        QuietAlsaLog quiet_alsa;
-        for (std::string name : {std::string("alsa"), std::string(built_in)}) {
-            // "file" is no device: it would write a WAV file into the working folder. The sound
-            // server has been tried already.
-            if (name.empty() || name == "file" || name == "pulseaudio"
-                || std::ranges::find(tried, name) != tried.end())
-                continue;
-            tried.push_back(name);
-            if (fluid_settings_setstr(settings, "audio.driver", name.c_str()) != FLUID_OK)
-                continue;
-            output->synth_->driver =
-                new_fluid_audio_driver2(settings, &FluidSoundOutput::driver_callback, output.get());
-            if (output->synth_->driver)
-                break;
-        }
-        if (!output->synth_->driver)
+    if (options.realtime) {
+        // With no server (yet), a sound device of the machine's own plays, as on a machine that
+        // has no server at all; the stream, never started, is closed. With no device either, the
+        // stream waits for a server and plays once one answers.
+        if (!(stream && stream->connected()) && output->open_device())
+            stream.reset();
+        else if (stream)
+            output->play_through(std::move(stream));
+        else
             return {nullptr, "no audio device"};
     }
     return {std::move(output), {}};
+}
+
+// FluidSynth's own driver on a device of the machine's (ALSA); false when there is none.
+bool FluidSoundOutput::open_device()
+{
+    fluid_settings_t* settings = synth_->settings;
+    char built_in[64] = {};
+    fluid_settings_copystr(settings, "audio.driver", built_in, sizeof built_in);
+    std::vector<std::string> tried;
+    QuietAlsaLog quiet_alsa;
+    for (std::string name : {std::string("alsa"), std::string(built_in)}) {
+        // "file" is no device: it would write a WAV file into the working folder. The sound
+        // server has been tried already.
+        if (name.empty() || name == "file" || name == "pulseaudio" || std::ranges::find(tried, name) != tried.end())
+            continue;
+        tried.push_back(name);
+        if (fluid_settings_setstr(settings, "audio.driver", name.c_str()) != FLUID_OK)
+            continue;
+        synth_->driver = new_fluid_audio_driver2(settings, &FluidSoundOutput::driver_callback, this);
+        if (synth_->driver)
+            return true;
+    }
+    return false;
+}
+
+void FluidSoundOutput::play_through(std::unique_ptr<AudioStream> stream)
+{
+    synth_->stream = std::move(stream);
+    AudioStream& s = *synth_->stream;
+    // Timed by the frame heard, a note must land beyond everything written so far, whenever it is
+    // played: a render only tops the server's buffer up to what it holds, so that is the lead. An
+    // output that holds more (a sink's own latency) moves it once.
+    period_frames_ = s.period_frames();
+    frame_clock_ = std::make_unique<FrameClock>(sample_rate_, 0);
+    frame_clock_->cover(s.buffer_frames());
+    // Notes may come before the first render: the clock starts from a render expected now. A
+    // stream on a server that came back (or that answered only after the start) starts the same
+    // way, on the stream's thread, from the frame the renderer stopped at: notes still waiting
+    // keep their frames, and those played from then on are placed by the new stream.
+    s.start([this](float* stereo, int frames, int64_t queued) { return render_interleaved(stereo, frames, queued); },
+            [this](int64_t queued) { restart_clock(queued); });
 }
 
 FluidSoundOutput::FluidSoundOutput(const FluidSoundOptions& options, std::unique_ptr<Synth> synth)
@@ -348,14 +369,8 @@ FluidSoundOutput::FluidSoundOutput(const FluidSoundOptions& options, std::unique
     prompt_period_frames_ = options.prompt_period_frames;
     if (options.realtime && !clock_)
         clock_ = steady_ns;
-    if (AudioStream* stream = synth_->stream.get()) {
-        // Timed by the frame heard, a note must land beyond everything written so far, whenever
-        // it is played: a render only tops the server's buffer up to what it holds, so that is
-        // the lead. An output that holds more (a sink's own latency) moves it once.
-        period_frames_ = stream->period_frames();
-        frame_clock_ = std::make_unique<FrameClock>(sample_rate_, 0);
-        frame_clock_->cover(stream->buffer_frames());
-    } else if (clock_) {
+    // On the sound server, play_through() times notes by the frame heard instead.
+    if (clock_) {
         // Timed by the renders alone, a note must land where no render has been yet: a period
         // ahead of the latest render's start, and as much again for a render that comes late and
         // then catches up with two.

@@ -54,8 +54,9 @@ struct FluidSoundOptions {
     // a voice sends to it (and until what it holds has died away).
     bool chorus_when_sent = true;
     // Live only: opens the stream to render into, asking for periods of `period_frames`; empty:
-    // the system's sound server (and FluidSynth's ALSA driver without one). Tests give a stream
-    // of their own that plays the server's part.
+    // the system's sound server. A stream that is not connected() when opened has found no
+    // server: FluidSynth's ALSA driver plays instead if there is a device, else the stream waits
+    // for a server. Tests give a stream of their own that plays the server's part.
     std::function<std::unique_ptr<AudioStream>(int period_frames)> open_stream{};
 };
 
@@ -187,6 +188,8 @@ private:
     };
 
     FluidSoundOutput(const FluidSoundOptions& options, std::unique_ptr<Synth> synth);
+    bool open_device();
+    void play_through(std::unique_ptr<AudioStream> stream);
     static int driver_callback(void* self, int len, int nfx, float* fx[], int nout, float* out[]);
     bool render_interleaved(float* stereo, int frames, int64_t queued);
     bool program_available(int program);

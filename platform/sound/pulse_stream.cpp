@@ -120,23 +120,40 @@ std::unique_ptr<PulseStream> PulseStream::open(const char* name, int period_fram
     pa.loop = pa_threaded_mainloop_new();
     if (!pa.loop)
         return nullptr;
-    if (!out->connect())
-        return nullptr;
+    // A refusal comes at once when no server's socket is there.
+    const bool reached = out->connect();
     if (pa_threaded_mainloop_start(pa.loop) < 0)
         return nullptr;
 
     pa_threaded_mainloop_lock(pa.loop);
-    struct Unlock {
-        pa_threaded_mainloop* loop;
-        ~Unlock() { pa_threaded_mainloop_unlock(loop); }
-    } unlock{pa.loop};
+    if (reached && out->open_first()) {
+        out->take_granted();
+        out->connected_.store(true);
+    } else {
+        // No server answered, or it failed while the stream was being opened (it went away, or
+        // refused the stream): the stream waits for one from start() on, as after a loss. Nothing
+        // is known of the output it will have, so it runs at the rate most outputs run at.
+        out->refused_ = pa.context && pa_context_get_state(pa.context) == PA_CONTEXT_READY;
+        pa.drop();
+        out->rate_ = rate_without_server;
+        out->waits_from_start_ = true;
+    }
+    out->opened_ = true;
+    pa_threaded_mainloop_unlock(pa.loop);
+    return out;
+}
 
+// With the loop locked, on a connection being made: waits until it is ready, learns the rate of the
+// server's default output and opens the stream on it. False when any of it fails.
+bool PulseStream::open_first()
+{
+    Handles& pa = *pa_;
     for (;;) {
         const pa_context_state_t state = pa_context_get_state(pa.context);
         if (state == PA_CONTEXT_READY)
             break;
         if (!PA_CONTEXT_IS_GOOD(state))
-            return nullptr;
+            return false;
         pa_threaded_mainloop_wait(pa.loop);
     }
 
@@ -164,22 +181,18 @@ std::unique_ptr<PulseStream> PulseStream::open(const char* name, int period_fram
             },
             &pa));
     }
-    out->rate_ = static_cast<int>(pa.sink_rate ? pa.sink_rate : pa.server_rate ? pa.server_rate : 44100);
+    rate_ = static_cast<int>(pa.sink_rate ? pa.sink_rate : pa.server_rate ? pa.server_rate : rate_without_server);
 
-    if (!out->open_stream())
-        return nullptr;
+    if (!open_stream())
+        return false;
     for (;;) {
         const pa_stream_state_t state = pa_stream_get_state(pa.stream);
         if (state == PA_STREAM_READY)
-            break;
+            return true;
         if (!PA_STREAM_IS_GOOD(state))
-            return nullptr;
+            return false;
         pa_threaded_mainloop_wait(pa.loop);
     }
-    out->take_granted();
-    out->opened_ = true;
-    out->connected_.store(true);
-    return out;
 }
 
 // Starts connecting to the server; on_context_state() follows it.
@@ -190,8 +203,8 @@ bool PulseStream::connect()
     if (!pa.context)
         return false;
     pa_context_set_state_callback(pa.context, &PulseStream::on_context_state, this);
-    // Never start a server of our own: with none running, the program goes on to ALSA, and one
-    // that went away is waited for.
+    // Never start a server of our own: with none running, the program goes on to ALSA (or, with
+    // no device there either, waits for one), and one that went away is waited for.
     return pa_context_connect(pa.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
 }
 
@@ -398,6 +411,14 @@ void PulseStream::start(Render render, Resuming resuming)
     resuming_ = resuming;
     // What has been written so far is silence; the renderer counts its frames from the next one.
     resuming(queued_or_full());
+    if (waits_from_start_) {
+        // Only now: until the note player took this stream, a sound device of the machine's own
+        // might have played instead, and the stream would have been closed unused.
+        std::fprintf(stderr, "aerolune: %s\n",
+                     refused_ ? "no sound yet: the sound server refused the stream; waiting for it to take one"
+                              : "no sound server yet; waiting for one");
+        lose();
+    }
     pa_threaded_mainloop_unlock(pa_->loop);
     wake([](int64_t) {});
 }

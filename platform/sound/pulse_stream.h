@@ -6,7 +6,8 @@
 // server's buffer holds, the stream is corked: nothing runs at all until wake().
 // When the server goes away (restarted, crashed, updated), the stream says so once on stderr and
 // tries again with growing pauses, up to a second apart, until a server answers; its stream then
-// plays on at the same rate, and it says so once more.
+// plays on at the same rate, and it says so once more. A server that is not there yet when the
+// stream opens (or fails while it opens) is waited for the same way, from start() on.
 #include "platform/sound/audio_stream.h"
 
 #include <atomic>
@@ -26,9 +27,12 @@ namespace plat {
 
 class PulseStream final : public AudioStream {
 public:
-    // Null when no sound server answers. The stream plays silence from the start (a server takes
-    // a while to start a stream's first playback, time better spent while the program starts);
-    // start() gives it its renderer and runs `resuming` before the first render.
+    // The stream plays silence from the start (a server takes a while to start a stream's first
+    // playback, time better spent while the program starts); start() gives it its renderer and
+    // runs `resuming` before the first render. When no server answers, or it fails before the
+    // stream is ready, the stream is not connected() and runs at 44100 Hz; start() says so on
+    // stderr and sets it waiting for a server, and until then it does nothing at all, so it can
+    // be closed unused. Null only when the stream's thread cannot be made.
     static std::unique_ptr<PulseStream> open(const char* name, int period_frames);
     void start(Render render, Resuming resuming) override;
     ~PulseStream() override;
@@ -56,6 +60,8 @@ private:
     int64_t queued_or_full() const;
     void update_timing();
 
+    // In open(), with the loop locked: the first connection, until its stream is ready.
+    bool open_first();
     // The connection's life, all with the loop locked, on the stream's thread once open() is done.
     bool connect();
     bool open_stream();
@@ -73,7 +79,10 @@ private:
     const int opened_period_; // the period asked for at open
     std::atomic<int> period_;
     std::atomic<int> held_frames_;
-    int rate_ = 0;
+    // With no server to ask, the rate of CD audio and of PulseAudio's outputs unless set otherwise;
+    // a server whose output runs at another rate resamples.
+    static constexpr int rate_without_server = 44100;
+    int rate_ = rate_without_server;
     bool raised_ = false; // the stream's thread has asked for its priority
     // The server's clock is asked for a report after this many frames: eight of the usual periods,
     // however small the periods are.
@@ -98,6 +107,8 @@ private:
     // The connection's life.
     std::string name_;
     bool opened_ = false;                // open() is done: a failure from now on is a loss, and retried
+    bool waits_from_start_ = false;      // open() found no server, or one that failed: start() waits
+    bool refused_ = false;               // a server answered at open(), but its stream failed
     std::atomic<bool> connected_{false}; // a stream plays on a server
     int retry_ms_ = 0;                   // the pause before the next try while the server is gone
     Resuming resuming_;                  // start()'s, again for each stream on a server that came back
