@@ -181,6 +181,17 @@ protected:
         out->play_note(player, woodblock, key, 120, at / 1'000'000);
         return at;
     }
+    // `strikes` spread over `away_ms` with no server, then a server that answers and asks for its
+    // first sound `start_delay_ms` later; returns the moment it answered.
+    int64_t strike_while_away_then_return(int64_t away_ms, int strikes, int64_t start_delay_ms)
+    {
+        const int64_t from = now_ns;
+        for (int i = 1; i <= strikes; ++i)
+            strike_in(static_cast<double>(away_ms) / (strikes + 1), 60 + i % 24);
+        now_ns = from + away_ms * 1'000'000;
+        server->come_back(start_delay_ms * 1'000'000);
+        return now_ns;
+    }
     int64_t lead_ns() const { return static_cast<int64_t>(out->latency_ms() * 1e6); }
     // FluidSynth takes a note-on at the start of its next 64-frame block (1.5 ms), never before
     // the frame asked for; the woodblock's sound then rises from nothing, above -120 dBFS 9 frames
@@ -240,12 +251,7 @@ TEST_F(ServerReturn, StrikesAfterTheServerIsBackSoundAtTheirOwnFrameAndThoseWhil
         // so sounds right after the return, as far from the frames before it as it was.
         const int64_t waiting = c.strike_waiting ? strike_in(17.0) : 0;
         server->go_away();
-        const int64_t lost_at = now_ns;
-        for (int i = 1; i <= c.strikes_while_gone; ++i)
-            strike_in(static_cast<double>(c.away_ms) / (c.strikes_while_gone + 1), 60 + i % 24);
-        now_ns = lost_at + c.away_ms * 1'000'000;
-        server->come_back(c.start_delay_ms * 1'000'000);
-        const int64_t back_at = now_ns;
+        const int64_t back_at = strike_while_away_then_return(c.away_ms, c.strikes_while_gone, c.start_delay_ms);
         const int64_t shifted = server->origin_ns() - server->gone_end_ns();
 
         // After: strikes at uneven moments, each between two requests, at the same latency as before.
@@ -366,12 +372,7 @@ TEST_F(ServerReturn, WithNoServerAtTheStartStrikesWaitForNoneAndThoseAfterOneAns
         EXPECT_FALSE(server->connected());
 
         // Strikes while there is none are let go: kept, they would all sound at once when it comes.
-        const int64_t made_at = now_ns;
-        for (int i = 1; i <= c.strikes_before; ++i)
-            strike_in(static_cast<double>(c.late_ms) / (c.strikes_before + 1), 60 + i % 24);
-        now_ns = made_at + c.late_ms * 1'000'000;
-        server->come_back(c.start_delay_ms * 1'000'000);
-        const int64_t answered_at = now_ns;
+        const int64_t answered_at = strike_while_away_then_return(c.late_ms, c.strikes_before, c.start_delay_ms);
 
         std::vector<int64_t> played;
         for (double after_ms : {c.first_after_ms, 4'047.0, 4'023.0})
