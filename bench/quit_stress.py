@@ -11,9 +11,11 @@ Several workers run at once, each with a display (Xvfb) and a sound server (Puls
 sink) of its own, so the program starts as it does in a desktop session; --no-sound leaves the
 server out, as on a machine without one.
 
-usage: quit_stress.py [--runs 300] [--workers 4] [--program PATH] [--load N] [--out DIR]
-                      [--seed S] [--no-sound]
-  --load N    also run `stress-ng --cpu N` (Debian: stress-ng) for the whole run; 0: none
+usage: quit_stress.py [--runs 300] [--workers 4] [--program PATH] [--load N] [--load-cmd CMD]
+                      [--out DIR] [--seed S] [--no-sound]
+  --load N        also run `stress-ng --cpu N` (Debian: stress-ng) for the whole run; 0: none
+  --load-cmd CMD  also run CMD (through sh) over and over for the whole run, a parallel build say:
+                  it loads memory and the disk as well, where stress-ng loads the processors only
 An AddressSanitizer build of the program alone:
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \\
         -DCMAKE_CXX_FLAGS="-fsanitize=address -fno-omit-frame-pointer" \\
@@ -44,6 +46,7 @@ def parse():
     p.add_argument("--workers", type=int, default=4)
     p.add_argument("--program", default=None)
     p.add_argument("--load", type=int, default=0)
+    p.add_argument("--load-cmd", default=None)
     p.add_argument("--out", default="/tmp/aerolune-quit-stress")
     p.add_argument("--seed", type=int, default=None)
     p.add_argument("--no-sound", action="store_true")
@@ -98,6 +101,12 @@ class Worker:
             self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.stdout.readline().strip()
         self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Ready once its socket is there.
+        socket = Path(f"/tmp/.X11-unix/X{self.display[1:]}")
+        for _ in range(100):
+            if socket.exists():
+                break
+            time.sleep(0.05)
         self.sound = sound
         if sound:
             subprocess.run(["pulseaudio", "--daemonize=yes", "--exit-idle-time=-1", "-n",
@@ -163,9 +172,14 @@ class Worker:
         # SIGTERM's own end: the signal came before the program had taken it over, so early that
         # nothing was read or changed yet.
         early = code == -signal.SIGTERM
-        crashed = code < 0 and code not in (-signal.SIGKILL, -signal.SIGTERM) or "Sanitizer" in text \
-            or "runtime error" in text
+        # The session's display went (Qt then aborts, as it does without one): the harness's, not
+        # the program's; counted apart.
+        no_display = "could not connect to display" in text
+        crashed = not no_display and (code < 0 and code not in (-signal.SIGKILL, -signal.SIGTERM)
+                                      or "Sanitizer" in text or "runtime error" in text)
+        early = early or no_display
         result = dict(n=n, delay=delay, how=how, code=code, took=took, hung=hung, crashed=crashed, early=early,
+                      no_display=no_display,
                       written=after is not None and after != before, dir=str(run_dir))
         result["stderr"] = text.strip().splitlines()[-1] if text.strip() else ""
         if not crashed and not hung and (early or code == 0 and result["written"]):
@@ -185,6 +199,10 @@ def main():
             sys.exit("quit_stress: --load needs stress-ng")
         load = subprocess.Popen(["stress-ng", "--cpu", str(a.load), "--quiet"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    again = None
+    if a.load_cmd:
+        again = subprocess.Popen(["sh", "-c", f"while true; do {a.load_cmd}; done"], start_new_session=True,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     workers = [Worker(i, out, not a.no_sound) for i in range(a.workers)]
     plan = [(n, rng.uniform(a.earliest, a.latest), rng.choice(["SIGTERM", "ctrl+q"])) for n in range(a.runs)]
     results, lock = [], threading.Lock()
@@ -214,6 +232,9 @@ def main():
     if load:
         load.terminate()
         load.wait()
+    if again:
+        os.killpg(again.pid, signal.SIGTERM)
+        again.wait()
 
     loadavg = Path("/proc/loadavg").read_text().split()[:3]
     crashed = [r for r in results if r["crashed"]]
@@ -230,9 +251,12 @@ def main():
                 f"over 1 s: {sum(t > 1 for t in took)} of {len(took)}")
     print(f"{len(results)} quits ({sum(r['how'] == 'SIGTERM' for r in results)} by SIGTERM, "
           f"{sum(r['how'] == 'ctrl+q' for r in results)} by Ctrl+Q), {a.workers} at once, "
-          f"stress-ng --cpu {a.load}, load average at the end {' '.join(loadavg)}")
+          f"stress-ng --cpu {a.load}{', and ' + a.load_cmd if a.load_cmd else ''}, "
+          f"load average at the end {' '.join(loadavg)}")
+    lost_display = [r for r in results if r["no_display"]]
     print(f"crashed {len(crashed)}, hung {len(hung)}, exited without 0 or without writing the settings "
-          f"{len(unwritten)}, ended by SIGTERM before the program took the signal over {len(early)}")
+          f"{len(unwritten)}, ended by SIGTERM before the program took the signal over "
+          f"{len(early) - len(lost_display)}, found no display {len(lost_display)}")
     # From the request to the process's end: the signal, or the key sent with xdotool.
     for how in ("SIGTERM", "ctrl+q", "ctrl+q missed, SIGTERM"):
         runs = [r for r in normal if r["how"] == how]
