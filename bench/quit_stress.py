@@ -143,12 +143,15 @@ class Worker:
                                     __import__("resource").RLIMIT_CORE, (-1, -1)))
         time.sleep(delay)
         asked = time.monotonic()
+        sent = asked
         if proc.poll() is None:
             if how == "SIGTERM":
                 proc.send_signal(signal.SIGTERM)
             else:
                 subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+q"], env=self.env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                # xdotool's own start is slow on a loaded machine: also timed from its return.
+                sent = time.monotonic()
         hung = False
         try:
             # Ctrl+Q reaches the program only where its window has the pointer; one that found no
@@ -157,7 +160,7 @@ class Worker:
         except subprocess.TimeoutExpired:
             if how == "ctrl+q":
                 how = "ctrl+q missed, SIGTERM"
-                asked = time.monotonic()
+                asked = sent = time.monotonic()
                 proc.send_signal(signal.SIGTERM)
             try:
                 code = proc.wait(timeout=10)
@@ -165,7 +168,8 @@ class Worker:
                 hung = True
                 proc.kill()
                 code = proc.wait()
-        took = time.monotonic() - asked
+        ended = time.monotonic()
+        took, since_sent = ended - asked, ended - sent
         err.close()
         text = (run_dir / "stderr").read_text(errors="replace")
         after = prefs.stat().st_mtime_ns if prefs.exists() else None
@@ -178,7 +182,8 @@ class Worker:
         crashed = not no_display and (code < 0 and code not in (-signal.SIGKILL, -signal.SIGTERM)
                                       or "Sanitizer" in text or "runtime error" in text)
         early = early or no_display
-        result = dict(n=n, delay=delay, how=how, code=code, took=took, hung=hung, crashed=crashed, early=early,
+        result = dict(n=n, delay=delay, how=how, code=code, took=took, since_sent=since_sent, hung=hung,
+                      crashed=crashed, early=early,
                       no_display=no_display,
                       written=after is not None and after != before, dir=str(run_dir))
         result["stderr"] = text.strip().splitlines()[-1] if text.strip() else ""
@@ -242,8 +247,8 @@ def main():
     early = [r for r in results if r["early"] and not r["crashed"]]
     normal = [r for r in results if not r["crashed"] and not r["hung"] and not r["early"]]
     unwritten = [r for r in normal if not r["written"] or r["code"] != 0]
-    def spread(runs):
-        took = sorted(r["took"] for r in runs)
+    def spread(runs, key="took"):
+        took = sorted(r[key] for r in runs)
         if not took:
             return "none"
         q = lambda p: took[min(len(took) - 1, int(p * len(took)))] * 1000
@@ -262,6 +267,8 @@ def main():
         runs = [r for r in normal if r["how"] == how]
         if runs:
             print(f"quit by {how}: {spread(runs)}")
+            if how == "ctrl+q":
+                print(f"  from xdotool's return: {spread(runs, 'since_sent')}")
     for r in crashed + hung + unwritten[:10]:
         print(f"  run {r['n']}: code {r['code']}, {r['how']} at {r['delay']:.2f} s, "
               f"{'written' if r['written'] else 'not written'}: {r['dir']}")
