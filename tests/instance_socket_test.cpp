@@ -396,6 +396,24 @@ TEST(InstanceSocket, AnUnfinishedMessageIsDroppedTwoSecondsAfterItsConnectionWas
     EXPECT_EQ(served.taken.size(), 1u);
 }
 
+TEST(InstanceSocket, BytesTricklingInDoNotKeepAnUnfinishedMessagePastItsTwoSeconds)
+{
+    const Scratch scratch;
+    Served served(scratch / "socket");
+    const std::string whole = message({"/home/u/a.alf"});
+    Sender trickle(scratch / "socket", whole.substr(0, 4));
+    served.turn({&trickle}, t0);
+    for (const auto& [at, part] : {std::pair{1000ms, std::size_t(4)}, {1900ms, std::size_t(8)}}) {
+        trickle.add(whole.substr(part, 4));
+        served.turn({&trickle}, t0 + at);
+        ASSERT_EQ(served.server->connections().size(), 1u);
+        EXPECT_EQ(served.server->next_wake(), t0 + 2s) << "the deadline stays where the accept put it";
+    }
+    served.server->drop_overdue(t0 + 2s);
+    EXPECT_TRUE(served.server->connections().empty());
+    EXPECT_EQ(trickle.heard(), Sender::Heard::HungUp);
+}
+
 TEST(InstanceSocket, AtMostEightConnectionsAreServedAtOnceAndTheRestWaitInTheBacklog)
 {
     const Scratch scratch;
@@ -543,6 +561,31 @@ TEST(InstanceSocket, ASecondStartTellsAnInstanceThatTookItsMessageFromNoneOrOneT
             EXPECT_EQ(instance->taken, std::vector<Paths>{{"/home/u/a.alf"}});
         }
     }
+}
+
+// ---------------------------------------------------------------- starts at once
+
+TEST(InstanceSocket, OneStartAtATimeLooksAtTheSocketAndOneStoppedHoldingItIsWaitedForNoLonger)
+{
+    const Scratch scratch;
+    const fs::path socket = scratch / "socket";
+    auto first = std::make_unique<plat::qt::StartLock>(socket, 0ms);
+    ASSERT_TRUE(first->held());
+    EXPECT_EQ(fs::status(plat::qt::StartLock::lock_file(socket)).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(plat::qt::StartLock(socket, 0ms).held()) << "past its wait a start goes on without it";
+
+    std::atomic<bool> let_go = false;
+    bool held_after_let_go = false;
+    std::thread second([&] {
+        const plat::qt::StartLock lock(socket, 60s);
+        held_after_let_go = lock.held() && let_go;
+    });
+    std::this_thread::sleep_for(50ms);
+    let_go = true;
+    first.reset();
+    second.join();
+    EXPECT_TRUE(held_after_let_go) << "the second start held it once the first let it go, and not before";
+    EXPECT_TRUE(plat::qt::StartLock(socket, 0ms).held()) << "and let it go in turn";
 }
 
 // ---------------------------------------------------------------- its end

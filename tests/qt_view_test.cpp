@@ -5,6 +5,7 @@
 #include "platform/event_loop.h"
 #include "platform/qt/paint.h"
 #include "platform/qt/pictures.h"
+#include "platform/qt/instance_socket.h"
 #include "platform/qt/names.h"
 #include "platform/qt/qt_view.h"
 #include "platform/system.h"
@@ -891,10 +892,21 @@ qt::HandOverResult first_start(const std::filesystem::path& server = {})
     return qt::forward_to_running_instance({}, server).result;
 }
 
-// A socket path of the test's own in the temporary folder.
+// A socket path of the test's own, in a folder of this process's that goes when it ends, with the
+// lock files that starts leave beside their sockets.
 std::filesystem::path test_socket(const char* what)
 {
-    return std::filesystem::temp_directory_path() / ("aerolune-test-" + std::string(what) + "-" + std::to_string(::getpid()));
+    namespace fs = std::filesystem;
+    static const struct Folder {
+        fs::path path = fs::temp_directory_path() / ("aerolune-test-" + std::to_string(::getpid()));
+        Folder() { fs::create_directories(path); }
+        ~Folder()
+        {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    } folder;
+    return folder.path / what;
 }
 
 TEST_F(QtViewTest, SecondStartHandsItsFilesOrAReopenToTheFirstAsTheSameBytes)
@@ -932,6 +944,48 @@ TEST_F(QtViewTest, ARunningInstanceThatDoesNotAnswerIsNotTakenForOneThatTookTheF
     EXPECT_EQ(qt::forward_to_running_instance({"/tmp/one.alf"}, server).result, qt::HandOverResult::NoAnswer);
     EXPECT_GE(waited.elapsed(), 1900) << "it waits its 2 s before it gives up";
     qt::stop_listening(server);
+}
+
+// Two starts at once that both find a socket an instance that died left: the one that looks second
+// waits for the first to listen, and hands its files over to it, instead of taking the first's live
+// socket for the dead one and listening in its place.
+TEST_F(QtViewTest, AStartWaitsForAnotherStartToListenAndHandsItsFilesToIt)
+{
+    namespace fs = std::filesystem;
+    const fs::path server = test_socket("two-starts");
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::strncpy(a.sun_path, server.c_str(), sizeof a.sun_path - 1);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
+        ::close(fd); // the instance died: its socket file stays
+    }
+    // The first start has looked at the socket and found nobody there.
+    auto first = std::make_unique<qt::StartLock>(server, std::chrono::milliseconds(0));
+    ASSERT_TRUE(first->held());
+
+    auto second = std::async(std::launch::async, [=] { return qt::forward_to_running_instance({"/tmp/x.alf"}, server).result; });
+    EXPECT_EQ(second.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
+        << "the second start looks at the socket only once the first is done with it";
+
+    // The first takes the dead socket's place, listens, and is done.
+    std::vector<std::vector<fs::path>> taken;
+    ASSERT_TRUE(qt::remove_stale_socket(server));
+    auto instance = qt::HandOverServer::listen_at(server, ::geteuid(), [&](std::vector<fs::path> files) {
+        taken.push_back(std::move(files));
+    });
+    ASSERT_TRUE(instance);
+    first.reset();
+    while (second.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+        const auto now = std::chrono::steady_clock::now();
+        instance->accept_pending(now);
+        for (const auto& c : instance->connections())
+            instance->read(c.id, now);
+    }
+    EXPECT_EQ(second.get(), qt::HandOverResult::HandedOver);
+    EXPECT_EQ(taken, (std::vector<std::vector<fs::path>>{{"/tmp/x.alf"}}));
+    EXPECT_TRUE(fs::is_socket(server)) << "the first instance's socket is still there";
 }
 
 TEST_F(QtViewTest, AMalformedMessageOpensNothingAndTheInstanceGoesOnServing)

@@ -4,13 +4,16 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fcntl.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -282,6 +285,42 @@ bool remove_stale_socket(const fs::path& socket)
         return false;
     }
     return ::unlink(socket.c_str()) == 0 || errno == ENOENT;
+}
+
+// ---------------------------------------------------------------- starts at once
+
+fs::path StartLock::lock_file(const fs::path& socket)
+{
+    fs::path file = socket;
+    file += ".lock";
+    return file;
+}
+
+StartLock::StartLock(const fs::path& socket, std::chrono::milliseconds wait)
+{
+    const int fd = ::open(lock_file(socket).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    // Another start holds it for a few milliseconds, or for the 2 s it gives an instance that does
+    // not answer: looked at again every 10 ms rather than waited on, so that a start stopped while
+    // holding it costs this one its wait and no more.
+    const auto until = std::chrono::steady_clock::now() + wait;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= until) {
+            ::close(fd);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    fd_ = fd;
+}
+
+StartLock::~StartLock()
+{
+    // The file stays: removing it would let a start that opened it before the removal hold a lock
+    // on a file the next start no longer finds.
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 // ---------------------------------------------------------------- a second start

@@ -116,10 +116,34 @@ private:
     std::optional<SteadyTime> paused_until_;
 };
 
-// Removes what is at the path if it is a socket nobody listens on any more (an instance that died
-// left it): true when the path is free afterwards; false, with errno set, when it is not (EEXIST:
-// what is there is no socket).
+// Removes what is at the path if it is a socket (one an instance that died left, as the caller
+// found by connecting): true when the path is free afterwards; false, with errno set, when it is
+// not (EEXIST: what is there is no socket). Only under a StartLock: between the caller's look and
+// the removal, another start may have put its live socket there.
 bool remove_stale_socket(const std::filesystem::path& socket);
+
+// ---------------------------------------------------------------- starts at once
+
+// Held by a start from its first look at the socket until it listens there or has handed over.
+// Two starts at once that both find a socket an instance that died left would otherwise both take
+// it for stale: the later one would remove the earlier one's live socket and listen in its place,
+// two instances ringing side by side and writing the same settings. An flock on "<socket>.lock",
+// in the socket's own private folder; the system lets it go when its holder ends, however it ends.
+class StartLock {
+public:
+    // Waits at most `wait` for a start that holds it. Past that (a start stopped while it held it),
+    // or where no lock file can be made, goes on without it, as the socket alone would.
+    StartLock(const std::filesystem::path& socket, std::chrono::milliseconds wait);
+    ~StartLock();
+    StartLock(const StartLock&) = delete;
+    StartLock& operator=(const StartLock&) = delete;
+
+    bool held() const { return fd_ >= 0; }
+    static std::filesystem::path lock_file(const std::filesystem::path& socket);
+
+private:
+    int fd_ = -1;
+};
 
 // ---------------------------------------------------------------- a second start
 

@@ -90,6 +90,9 @@ std::filesystem::path instance_socket(std::string& refused)
 // How long a second start waits for the running instance to take a message. An instance that
 // runs takes it at once, even with a dialog open (the socket is served in any Qt event loop).
 constexpr std::chrono::milliseconds kAnswerWait{2000};
+// How long a start waits for another one to finish its look at the socket: that one waits
+// kAnswerWait at most for an instance that does not answer, and a busy machine adds to it.
+constexpr std::chrono::milliseconds kStartLockWait{5000};
 
 void deliver(const std::vector<std::filesystem::path>& files)
 {
@@ -210,6 +213,8 @@ HandOver forward_to_running_instance(const std::vector<std::filesystem::path>& f
     if (socket.empty())
         return unguarded(refused);
     const std::vector<std::string> messages = hand_over_messages(files);
+    // Released as this returns: by then this start listens, or has handed over, or plays on its own.
+    const StartLock one_start_at_a_time(socket, kStartLockWait);
     const auto handed = [&](Handed h) -> HandOver {
         if (h == Handed::Taken)
             return {HandOverResult::HandedOver, {}};
