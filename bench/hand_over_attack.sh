@@ -10,18 +10,20 @@
 #            a second start with a file while they are held, and one after: does it hand over?
 #   tight    the same, with the copy's descriptor limit first lowered (prlimit) to what it holds
 #            plus 4, so that accepting runs out of descriptors
+#   twostarts  30 tries of two starts at once over a socket an instance that died left: how often
+#            both stay running (two copies ringing, both writing the settings)
 #   foreign  (root only) another user, nobody, listening at the old place in the temporary folder,
 #            in the folder the program now makes there, and in the session folder: a start with a
 #            file: does it hand the file's name over, or play?
 #
-# usage: hand_over_attack.sh [--build DIR] [--out DIR] [--cases "flood slow idle tight foreign"]
+# usage: hand_over_attack.sh [--build DIR] [--out DIR] [--cases "flood slow idle tight twostarts foreign"]
 # Run it from the build folder's bench/ (it finds the program beside it) or pass --build.
 # Needs Xvfb, pulseaudio, pulseaudio-utils, python3 with numpy (for the session), prlimit, setpriv.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$here/.." && pwd)
 base=/tmp/aerolune-hand-over-attack
-cases="flood slow idle tight foreign"
+cases="flood slow idle tight twostarts foreign"
 while (($#)); do
   case $1 in
     --out) base=$2; shift 2 ;;
@@ -76,7 +78,7 @@ second_start() {
 
 for kind in $cases; do
   case $kind in
-  flood | slow | idle | tight)
+  flood | slow | idle | tight | twostarts)
     out=$base/$kind bench_name=hand_over_attack
     . "$here/bench_session.sh"
     sock=$XDG_RUNTIME_DIR/aerolune-$(id -u)-_${DISPLAY#:}
@@ -114,6 +116,19 @@ for kind in $cases; do
       echo "  a second start afterwards: $(second_start "$HOME/Evening.alf")"
       stop_first
       echo "  the first copy played the file: $(plays Evening)"
+      ;;
+    twostarts)
+      both=0 tries=30
+      for _ in $(seq $tries); do
+        rm -f "$sock"
+        "$python" -c 'import socket, sys; s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.close()' "$sock"
+        "$program" >"$out/a.log" 2>&1 & a=$!
+        "$program" >"$out/b.log" 2>&1 & b=$!
+        sleep 3
+        kill -0 "$a" 2>/dev/null && kill -0 "$b" 2>/dev/null && both=$((both + 1))
+        kill -TERM "$a" "$b" 2>/dev/null; wait "$a" "$b" 2>/dev/null
+      done
+      echo "  both copies running 3 s later: $both of $tries tries"
       ;;
     esac
     session_end
