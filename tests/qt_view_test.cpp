@@ -946,6 +946,17 @@ TEST_F(QtViewTest, ARunningInstanceThatDoesNotAnswerIsNotTakenForOneThatTookTheF
     qt::stop_listening(server);
 }
 
+// A socket file as an instance that died leaves it: bound, then closed without being removed.
+void leave_dead_socket(const std::filesystem::path& socket)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, socket.c_str(), sizeof a.sun_path - 1);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0) << std::strerror(errno);
+    ::close(fd);
+}
+
 // Two starts at once that both find a socket an instance that died left: the one that looks second
 // waits for the first to listen, and hands its files over to it, instead of taking the first's live
 // socket for the dead one and listening in its place.
@@ -953,14 +964,7 @@ TEST_F(QtViewTest, AStartWaitsForAnotherStartToListenAndHandsItsFilesToIt)
 {
     namespace fs = std::filesystem;
     const fs::path server = test_socket("two-starts");
-    {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un a{};
-        a.sun_family = AF_UNIX;
-        std::strncpy(a.sun_path, server.c_str(), sizeof a.sun_path - 1);
-        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
-        ::close(fd); // the instance died: its socket file stays
-    }
+    leave_dead_socket(server);
     // The first start has looked at the socket and found nobody there.
     auto first = std::make_unique<qt::StartLock>(server, std::chrono::milliseconds(0));
     ASSERT_TRUE(first->held());
@@ -1226,16 +1230,7 @@ TEST_F(QtViewTest, AStartListensWhereNothingOrADeadInstancesSocketIsAndRunsAlone
     };
     const Case cases[] = {
         {"nothing", [](const fs::path&) {}, qt::HandOverResult::Listening},
-        {"a socket nobody listens on",
-         [](const fs::path& p) {
-             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-             sockaddr_un a{};
-             a.sun_family = AF_UNIX;
-             std::strncpy(a.sun_path, p.c_str(), sizeof a.sun_path - 1);
-             EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
-             ::close(fd); // the instance died: its socket file stays
-         },
-         qt::HandOverResult::Listening},
+        {"a socket nobody listens on", leave_dead_socket, qt::HandOverResult::Listening},
         {"a plain file", [](const fs::path& p) { std::ofstream(p) << "x"; }, qt::HandOverResult::Unguarded},
     };
     for (const Case& c : cases) {
