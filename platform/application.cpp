@@ -96,6 +96,8 @@ void Application::Quit()
     if (quit_requested_)
         return;
     quit_requested_ = true;
+    if (view)
+        view->quit_begun();
     loop().post([this] { run_quit(); });
 }
 
@@ -104,6 +106,8 @@ void Application::run_quit()
     bool cancel = on_cancel_close ? on_cancel_close() : false;
     if (cancel) {
         quit_requested_ = false;
+        if (view)
+            view->quit_called_off();
         // A window whose own Close asked for this quit goes on closing.
         auto open = windows_;
         for (auto& w : open)
@@ -276,6 +280,8 @@ void Application::deliver_termination()
     if (terminating_)
         return;
     terminating_ = true;
+    if (view)
+        view->quit_begun();
     // The quit is queued before the dialog is told to close, and runs once the dialog's handler has
     // returned: never inside the dialog, with that handler still to go on afterwards.
     if (!quit_requested_)

@@ -19,6 +19,10 @@ public:
     virtual ~ViewPort() = default;
     // The quit sequence has run: end the process's event loop.
     virtual void exit_loop() {}
+    // A quit was asked for (or the system began to end the program), and its sequence is to come;
+    // it was called off (CancelClose said so).
+    virtual void quit_begun() {}
+    virtual void quit_called_off() {}
     // A window is gone.
     virtual void window_destroyed(Window&) {}
 };

@@ -7,12 +7,14 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -218,28 +220,75 @@ TEST(InstanceSocket, TheSocketLivesInTheSessionFolderOrAFolderOfTheUsersOwnThatN
         make(c.own, own, scratch / "own-elsewhere");
         const fs::file_status before = fs::symlink_status(own);
 
-        const plat::qt::SocketFolder place =
-            plat::qt::socket_folder(c.session == Made::Nothing ? "" : session.string(), temp, uid);
+        const plat::qt::SocketPlace place =
+            plat::qt::socket_place(c.session == Made::Nothing ? "" : session.string(), temp.string(), uid, "socket");
         switch (c.where) {
-        case Where::Session: EXPECT_EQ(place.folder, session); break;
+        case Where::Session: EXPECT_EQ(place.socket, session / "socket"); break;
         case Where::Own:
-            EXPECT_EQ(place.folder, own);
+            EXPECT_EQ(place.socket, own / "socket");
             EXPECT_EQ(plat::qt::judge_folder(own, uid), FolderVerdict::Private);
             EXPECT_EQ(fs::status(own).permissions() & fs::perms::all, fs::perms::owner_all);
             break;
         case Where::Refused:
-            EXPECT_TRUE(place.folder.empty()) << place.folder;
+            EXPECT_TRUE(place.socket.empty()) << place.socket;
             EXPECT_NE(place.refused.find(own.string()), std::string::npos) << place.refused;
             EXPECT_EQ(fs::symlink_status(own).type(), before.type()) << "left as it was";
             EXPECT_EQ(fs::symlink_status(own).permissions(), before.permissions()) << "left as it was";
             break;
         }
     }
-    // Only an absolute session folder counts.
+}
+
+// The environment's folders as it gives them: a relative one is no place (each working folder
+// would have a socket of its own), and one too long for a socket address is passed over for the
+// next private place rather than turn the one-instance guard off.
+TEST(InstanceSocket, ARelativeEmptyOrTooLongFolderGivesWayToTheNextPlace)
+{
+    const uid_t uid = ::geteuid();
+    const std::string name = "aerolune-" + std::to_string(uid) + "-_91";
     const Scratch scratch;
-    make(Made::Private, scratch / "run", {});
-    fs::create_directories(scratch / "tmp");
-    EXPECT_EQ(plat::qt::socket_folder("relative/run", scratch / "tmp", uid).folder.parent_path(), scratch / "tmp");
+    // A private folder whose path is `length` bytes long, in the scratch folder.
+    const auto folder_of = [&](std::size_t length) {
+        const std::string base = (scratch / "").string();
+        const fs::path f = base + std::string(length - base.size(), 'd');
+        fs::create_directories(f);
+        fs::permissions(f, fs::perms::owner_all, fs::perm_options::replace);
+        return f.string();
+    };
+    const std::size_t longest = 107; // the bytes of a socket address's path
+    const std::string session_fits = folder_of(longest - 1 - name.size());
+    const std::string session_over = folder_of(longest - name.size()); // one byte too many
+    const std::string session_long = folder_of(133);
+    const std::string temp = (scratch / "tmp").string(), temp_long = folder_of(130);
+    fs::create_directories(temp);
+    const auto own = [&](const std::string& in) { return fs::path(in) / ("aerolune-" + std::to_string(uid)) / name; };
+
+    struct Case {
+        const char* what;
+        std::string session, temp;
+        fs::path socket;
+    };
+    const Case cases[] = {
+        {"a relative session folder", "run", temp, own(temp)},
+        {"a relative temporary folder", "", "tmp", own("/tmp")},
+        {"an empty temporary folder", "", "", own("/tmp")},
+        {"a session folder whose socket just fits", session_fits, temp, fs::path(session_fits) / name},
+        {"a session folder one byte too long", session_over, temp, own(temp)},
+        {"a session folder of 133 bytes", session_long, temp, own(temp)},
+        {"a temporary folder of 130 bytes", "", temp_long, own("/tmp")},
+        {"both too long", session_long, temp_long, own("/tmp")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const plat::qt::SocketPlace place = plat::qt::socket_place(c.session, c.temp, uid, name);
+        if (place.socket.empty()) { // /tmp's folder of ours may be refused on this machine: still the place named
+            EXPECT_NE(place.refused.find(c.socket.parent_path().string()), std::string::npos) << place.refused;
+            continue;
+        }
+        EXPECT_EQ(place.socket, c.socket);
+        EXPECT_TRUE(plat::qt::fits_socket_address(place.socket));
+        EXPECT_FALSE(fs::exists(own(temp_long).parent_path())) << "no folder is made where no socket fits";
+    }
 }
 
 // Needs root, to give a folder to another user.
@@ -255,8 +304,8 @@ TEST(InstanceSocket, AFolderAnotherUserOwnsIsRefusedThoughOnlyTheyMayWriteIt)
         ASSERT_EQ(::chown(f.c_str(), other, other), 0) << std::strerror(errno);
     }
     EXPECT_EQ(plat::qt::judge_folder(own, 0), FolderVerdict::OthersOwnIt);
-    const plat::qt::SocketFolder place = plat::qt::socket_folder(session.string(), temp, 0);
-    EXPECT_TRUE(place.folder.empty()) << place.folder;
+    const plat::qt::SocketPlace place = plat::qt::socket_place(session.string(), temp.string(), 0, "socket");
+    EXPECT_TRUE(place.socket.empty()) << place.socket;
     EXPECT_NE(place.refused.find("another user"), std::string::npos) << place.refused;
 }
 
@@ -563,29 +612,127 @@ TEST(InstanceSocket, ASecondStartTellsAnInstanceThatTookItsMessageFromNoneOrOneT
     }
 }
 
-// ---------------------------------------------------------------- starts at once
-
-TEST(InstanceSocket, OneStartAtATimeLooksAtTheSocketAndOneStoppedHoldingItIsWaitedForNoLonger)
+// An instance that hangs up before it answers: the start tells that from one that is stopped (no
+// answer by the deadline), for it looks again at once.
+TEST(InstanceSocket, AnInstanceThatHangsUpUnansweredIsToldFromOneThatDoesNotAnswer)
 {
+    struct Case {
+        const char* what;
+        std::string message;
+        bool stops_listening; // the instance's quit begins with the connection in its backlog
+    };
+    const Case cases[] = {
+        {"it stops listening with the message waiting", message({"/home/u/a.alf"}), true},
+        {"it refuses the message", message({"relative.alf"}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Scratch scratch;
+        const fs::path socket = scratch / "socket";
+        auto instance = std::make_unique<Served>(socket);
+        std::atomic<bool> done = false;
+        std::thread instance_side([&] {
+            std::this_thread::sleep_for(100ms); // the message waits in the backlog meanwhile
+            if (c.stops_listening)
+                instance.reset();
+            while (!c.stops_listening && !done) {
+                instance->turn({}, std::chrono::steady_clock::now());
+                std::this_thread::sleep_for(5ms);
+            }
+        });
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        EXPECT_EQ(plat::qt::hand_over_to(socket, c.message, ::geteuid(), deadline), Handed::Dropped);
+        done = true;
+        instance_side.join();
+        if (instance) {
+            EXPECT_TRUE(instance->taken.empty());
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the one instance
+
+TEST(InstanceSocket, TheInstancesLockIsOneProcessesAtATimeAndGoesWithItsHolder)
+{
+    using State = plat::qt::InstanceLock::State;
     const Scratch scratch;
     const fs::path socket = scratch / "socket";
-    auto first = std::make_unique<plat::qt::StartLock>(socket, 0ms);
-    ASSERT_TRUE(first->held());
-    EXPECT_EQ(fs::status(plat::qt::StartLock::lock_file(socket)).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_FALSE(plat::qt::StartLock(socket, 0ms).held()) << "past its wait a start goes on without it";
-
-    std::atomic<bool> let_go = false;
-    bool held_after_let_go = false;
-    std::thread second([&] {
-        const plat::qt::StartLock lock(socket, 60s);
-        held_after_let_go = lock.held() && let_go;
-    });
-    std::this_thread::sleep_for(50ms);
-    let_go = true;
+    auto first = std::make_unique<plat::qt::InstanceLock>(socket);
+    ASSERT_EQ(first->state(), State::Held);
+    EXPECT_EQ(fs::status(plat::qt::InstanceLock::lock_file(socket)).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(plat::qt::InstanceLock(socket).state(), State::Busy);
+    plat::qt::InstanceLock moved = std::move(*first);
     first.reset();
-    second.join();
-    EXPECT_TRUE(held_after_let_go) << "the second start held it once the first let it go, and not before";
-    EXPECT_TRUE(plat::qt::StartLock(socket, 0ms).held()) << "and let it go in turn";
+    EXPECT_EQ(moved.state(), State::Held);
+    EXPECT_EQ(plat::qt::InstanceLock(socket).state(), State::Busy) << "a move keeps it";
+
+    // Held by a process until it ends, however it ends.
+    moved = plat::qt::InstanceLock();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const plat::qt::InstanceLock held(socket);
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    bool busy = false;
+    for (int i = 0; i < 500 && !busy; ++i) {
+        busy = plat::qt::InstanceLock(socket).state() == State::Busy;
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(busy) << "the child holds it";
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(plat::qt::InstanceLock(socket).state(), State::Held) << "a killed holder's lock is free";
+
+    const fs::path nowhere = scratch / "no-such-folder" / "socket";
+    EXPECT_EQ(plat::qt::InstanceLock(nowhere).state(), State::Unavailable);
+}
+
+// A start that finds nobody listening but the lock held has met an instance that is quitting: it
+// waits for its end and is the instance then, or, past its wait, plays on its own and says why.
+TEST(InstanceSocket, AStartWaitsForAQuittingInstanceToEndThenListensOrPastItsWaitRunsAlone)
+{
+    struct Case {
+        const char* what;
+        bool ends; // the quitting instance ends while the start waits
+        plat::qt::Start::As as;
+    };
+    const Case cases[] = {
+        {"the instance ends", true, plat::qt::Start::As::Instance},
+        {"the instance never ends", false, plat::qt::Start::As::Alone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Scratch scratch;
+        const fs::path socket = scratch / "socket";
+        auto lock = std::make_unique<plat::qt::InstanceLock>(socket);
+        ASSERT_EQ(lock->state(), plat::qt::InstanceLock::State::Held);
+        {
+            const Served running(socket); // and then its quit begins: the socket goes, the lock stays
+        }
+        const plat::qt::StartWaits waits{2s, c.ends ? 60s : 300ms};
+        auto start = std::async(std::launch::async, [&] {
+            return plat::qt::start_at(socket, {message({"/home/u/a.alf"})}, ::geteuid(), {}, waits);
+        });
+        if (c.ends) {
+            EXPECT_EQ(start.wait_for(200ms), std::future_status::timeout) << "it waits for the instance's end";
+            lock.reset();
+        }
+        plat::qt::Start started = start.get();
+        EXPECT_EQ(started.as, c.as) << started.why;
+        if (c.ends) {
+            EXPECT_TRUE(started.server);
+            EXPECT_TRUE(fs::is_socket(socket));
+            EXPECT_EQ(started.lock.state(), plat::qt::InstanceLock::State::Held);
+        } else {
+            EXPECT_FALSE(started.server);
+            EXPECT_FALSE(fs::exists(socket)) << "it listens nowhere";
+            EXPECT_NE(started.why.find(socket.string()), std::string::npos) << started.why;
+            EXPECT_NE(started.why.find("has not ended within 300 ms"), std::string::npos) << started.why;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- its end

@@ -80,11 +80,15 @@ public:
     }
 
     const std::vector<std::string>& environment() const { return env_; }
-    // Programs started from now on see this variable so.
+    // Programs started from now on see this variable so, or not at all.
     void set(const std::string& name, const std::string& value)
     {
-        std::erase_if(env_, [&](const std::string& v) { return v.rfind(name + "=", 0) == 0; });
+        unset(name);
         env_.push_back(name + "=" + value);
+    }
+    void unset(const std::string& name)
+    {
+        std::erase_if(env_, [&](const std::string& v) { return v.rfind(name + "=", 0) == 0; });
     }
     const fs::path& root() const { return root_; }
     fs::path file(const std::string& name) const { return root_ / "files" / name; }
@@ -133,7 +137,9 @@ private:
 
 class Program {
 public:
-    Program(const Session& s, const std::vector<std::string>& args) : err_(s.root() / ("stderr-" + std::to_string(count()++)))
+    // Started in the working folder given, or in the test's own.
+    Program(const Session& s, const std::vector<std::string>& args, const fs::path& folder = {})
+        : err_(s.root() / ("stderr-" + std::to_string(count()++)))
     {
         std::vector<std::string> argv_text = {AEROLUNE_EXECUTABLE};
         argv_text.insert(argv_text.end(), args.begin(), args.end());
@@ -149,6 +155,8 @@ public:
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&files, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (!folder.empty())
+            posix_spawn_file_actions_addchdir_np(&files, folder.c_str());
         if (::posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), envp.data()) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&files);
@@ -165,6 +173,30 @@ public:
 
     bool started() const { return pid_ > 0; }
     void signal(int sig) const { ::kill(pid_, sig); }
+    // Whether it has a handler of its own for the signal yet (its start-up installs them).
+    bool catches(int sig) const
+    {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigCgt:", 0) == 0)
+                return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+        return false;
+    }
+    // Stopped by SIGSTOP, rather than ended (it is left for end() to see).
+    bool stopped()
+    {
+        int st = 0;
+        for (;;) {
+            const pid_t got = ::waitpid(pid_, &st, WUNTRACED | WNOHANG);
+            if (got == 0)
+                continue; // the signal has not taken effect yet
+            if (got == pid_ && WIFSTOPPED(st))
+                return true;
+            if (got == pid_)
+                status_ = st;
+            return false;
+        }
+    }
     // The wait status once it has ended, or nothing while it still runs after the limit.
     std::optional<int> end(std::chrono::milliseconds limit = 20s)
     {
@@ -317,6 +349,125 @@ TEST(ProgramProcess, WithNoFolderOnlyTheUserMayWriteEachStartPlaysOnItsOwnAndSay
     for (const fs::path& folder : {s.root() / "run", own})
         for (const auto& entry : fs::directory_iterator(folder))
             EXPECT_FALSE(entry.is_socket()) << entry.path();
+}
+
+// A start while the running copy quits: the copy takes no more files, and the start waits for it
+// to end, then runs as the one copy from the settings the quit wrote, playing its own file. The
+// copy is stopped after its quit began (its socket gone), while it is still to end, to hold the
+// start there; a copy that ended before the stop took effect is tried again.
+TEST(ProgramProcess, AStartWhileTheCopyQuitsWaitsForItsEndAndRunsAsTheOneCopyOnTheSettingsItWrote)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        std::string plays; // the set the settings hold once the second copy quit
+    };
+    const Case cases[] = {
+        {"with a file", {"Evening.alf"}, "Evening"},
+        {"with none: a reopen", {}, "Morning"}, // the set the quitting copy saved
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool held = false;
+        for (int attempt = 0; attempt < 10 && !held; ++attempt) {
+            Session s;
+            // Settings of an earlier run: a first run would turn to its first preset as start-up ends.
+            Preferences earlier;
+            earlier.name = "warm winds";
+            earlier.button = 3;
+            const std::vector<uint8_t> bytes = EncodePreferences(earlier);
+            std::ofstream(s.preferences(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            const fs::path morning = s.chime_set("Morning.alf");
+            std::vector<std::string> files;
+            for (const std::string& f : c.files)
+                files.push_back(s.chime_set(f));
+
+            Program first(s, {morning});
+            ASSERT_TRUE(s.instance_up());
+            ASSERT_TRUE(wait_until([&] { return first.catches(SIGTERM); }, 20s));
+            const fs::path socket = [&] {
+                for (const auto& entry : fs::directory_iterator(s.root() / "run"))
+                    if (entry.is_socket())
+                        return entry.path();
+                return fs::path();
+            }();
+            first.signal(SIGTERM);
+            // Looked at closely: the quit ends a few milliseconds after its socket went.
+            const auto limit = std::chrono::steady_clock::now() + 20s;
+            while (fs::exists(socket) && std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(100us);
+            first.signal(SIGSTOP);
+            ASSERT_FALSE(fs::exists(socket)) << "the quit began";
+            held = first.stopped();
+
+            Program second(s, files);
+            if (held) {
+                std::this_thread::sleep_for(500ms);
+                EXPECT_FALSE(second.end(0ms)) << "the start waits for the quitting copy: " << second.errors();
+                EXPECT_FALSE(fs::exists(socket)) << "and does not listen beside it";
+                first.signal(SIGCONT);
+            }
+            ASSERT_TRUE(exited_normally(first.end())) << first.errors();
+            ASSERT_TRUE(wait_until([&] { return fs::is_socket(socket); }, 20s))
+                << "the start runs as the one copy: " << second.errors();
+            std::this_thread::sleep_for(300ms); // its launch event has come
+            second.signal(SIGTERM);
+            ASSERT_TRUE(exited_normally(second.end())) << second.errors();
+            EXPECT_EQ(second.errors().find("guard"), std::string::npos) << second.errors();
+            const auto written = s.written();
+            ASSERT_TRUE(written);
+            EXPECT_EQ(written->name, c.plays);
+        }
+        EXPECT_TRUE(held) << "the quitting copy was never caught before its end";
+    }
+}
+
+// The socket's place from the environment as it is: a relative temporary folder is the same place
+// from every working folder, and a folder too long for a socket address gives way to the next one
+// rather than turn the one-copy guard off. A second start hands its file over in each.
+TEST(ProgramProcess, ARelativeOrLongFolderInTheEnvironmentKeepsOneCopy)
+{
+    struct Case {
+        const char* what;
+        bool session; // the session folder is set, 133 bytes long
+        std::string temp; // relative, or a length under the session's root
+    };
+    const Case cases[] = {
+        {"a relative temporary folder", false, "tmp"},
+        {"a temporary folder of 130 bytes", false, "130"},
+        {"a session folder of 133 bytes", true, "tmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        const auto long_folder = [&](std::size_t length) {
+            const std::string base = (s.root() / "").string();
+            const fs::path f = base + std::string(length - base.size(), 'd');
+            fs::create_directories(f);
+            fs::permissions(f, fs::perms::owner_all, fs::perm_options::replace);
+            return f.string();
+        };
+        if (c.session)
+            s.set("XDG_RUNTIME_DIR", long_folder(133));
+        else
+            s.unset("XDG_RUNTIME_DIR");
+        s.set("TMPDIR", c.temp == "130" ? long_folder(130) : c.temp);
+        for (const char* here : {"a/tmp", "b/tmp"})
+            fs::create_directories(s.root() / here);
+        const fs::path file = s.chime_set("Evening.alf");
+
+        Program first(s, {}, s.root() / "a");
+        ASSERT_TRUE(wait_until([&] { return fs::exists(s.preferences()); }, 20s)) << first.errors();
+        std::this_thread::sleep_for(300ms); // its launch event has come
+        Program second(s, {file}, s.root() / "b");
+        EXPECT_TRUE(exited_normally(second.end())) << "handed over: " << second.errors();
+        first.signal(SIGTERM);
+        ASSERT_TRUE(exited_normally(first.end())) << first.errors();
+        EXPECT_EQ(first.errors().find("guard"), std::string::npos) << "it ran guarded: " << first.errors();
+        const auto written = s.written();
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->name, "Evening") << "the first copy played the file handed over";
+    }
 }
 
 } // namespace

@@ -929,8 +929,8 @@ TEST_F(QtViewTest, SecondStartHandsItsFilesOrAReopenToTheFirstAsTheSameBytes)
     EXPECT_EQ(second_start({}, server), qt::HandOverResult::HandedOver);
     ASSERT_TRUE(pump_until([&] { return events.size() == 2; }));
     EXPECT_EQ(events, (std::vector<std::string>{"odoc", "rapp"}));
-    // The listening instance lives as long as the application; this one ends with the test.
-    qt::stop_listening(server);
+    // The listening instance lives as long as the process; this one ends with the test.
+    qt::end_instance(server);
 }
 
 TEST_F(QtViewTest, ARunningInstanceThatDoesNotAnswerIsNotTakenForOneThatTookTheFiles)
@@ -943,7 +943,7 @@ TEST_F(QtViewTest, ARunningInstanceThatDoesNotAnswerIsNotTakenForOneThatTookTheF
     waited.start();
     EXPECT_EQ(qt::forward_to_running_instance({"/tmp/one.alf"}, server).result, qt::HandOverResult::NoAnswer);
     EXPECT_GE(waited.elapsed(), 1900) << "it waits its 2 s before it gives up";
-    qt::stop_listening(server);
+    qt::end_instance(server);
 }
 
 // A socket file as an instance that died leaves it: bound, then closed without being removed.
@@ -965,22 +965,22 @@ TEST_F(QtViewTest, AStartWaitsForAnotherStartToListenAndHandsItsFilesToIt)
     namespace fs = std::filesystem;
     const fs::path server = test_socket("two-starts");
     leave_dead_socket(server);
-    // The first start has looked at the socket and found nobody there.
-    auto first = std::make_unique<qt::StartLock>(server, std::chrono::milliseconds(0));
-    ASSERT_TRUE(first->held());
+    // The first start has looked at the socket, found nobody there, and taken the instance's lock.
+    const qt::InstanceLock first(server);
+    ASSERT_EQ(first.state(), qt::InstanceLock::State::Held);
 
     auto second = std::async(std::launch::async, [=] { return qt::forward_to_running_instance({"/tmp/x.alf"}, server).result; });
     EXPECT_EQ(second.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
-        << "the second start looks at the socket only once the first is done with it";
+        << "the second start neither listens nor removes the socket while another holds the lock";
+    EXPECT_TRUE(fs::is_socket(server));
 
-    // The first takes the dead socket's place, listens, and is done.
+    // The first takes the dead socket's place and listens.
     std::vector<std::vector<fs::path>> taken;
     ASSERT_TRUE(qt::remove_stale_socket(server));
     auto instance = qt::HandOverServer::listen_at(server, ::geteuid(), [&](std::vector<fs::path> files) {
         taken.push_back(std::move(files));
     });
     ASSERT_TRUE(instance);
-    first.reset();
     while (second.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
         const auto now = std::chrono::steady_clock::now();
         instance->accept_pending(now);
@@ -990,6 +990,66 @@ TEST_F(QtViewTest, AStartWaitsForAnotherStartToListenAndHandsItsFilesToIt)
     EXPECT_EQ(second.get(), qt::HandOverResult::HandedOver);
     EXPECT_EQ(taken, (std::vector<std::vector<fs::path>>{{"/tmp/x.alf"}}));
     EXPECT_TRUE(fs::is_socket(server)) << "the first instance's socket is still there";
+}
+
+// A copy that has begun to quit would open a file handed to it and then end, the file's set
+// playing nowhere, or leave the start unanswered. It takes no more, and a start meanwhile waits
+// for its end (here: the test ends the instance as the process's end would), then is the one
+// instance, with its own file to open and the settings the quit wrote to read.
+TEST_F(QtViewTest, ACopyThatHasBegunToQuitTakesNoHandOverAndAStartWaitsToRunAsTheOneCopy)
+{
+    namespace fs = std::filesystem;
+    const fs::path server = test_socket("quitting");
+    struct Case {
+        const char* what;
+        std::function<void()> begin;
+    };
+    const Case cases[] = {
+        {"the Quit command", [] { loop().dispatch([] { app().Quit(); }); }},
+        {"a termination signal", [] { app().deliver_termination(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart(); // a copy of its own for each way of quitting
+        std::vector<std::string> opened;
+        app().on_open_document = [&](const FolderItem& f) { opened.push_back(f.AbsolutePath()); };
+        ASSERT_EQ(first_start(server), qt::HandOverResult::Listening);
+        c.begin(); // the quit sequence itself is still to run
+        EXPECT_FALSE(fs::exists(fs::symlink_status(server))) << "the socket goes as the quit begins";
+
+        const auto start = [=] {
+            return qt::start_at(server, qt::hand_over_messages({"/tmp/late.alf"}), ::geteuid(), {},
+                                {std::chrono::milliseconds(2000), std::chrono::milliseconds(60000)});
+        };
+        auto second = std::async(std::launch::async, start);
+        EXPECT_TRUE(pump_until([] { return app().quit_done(); })) << "the quit ran";
+        EXPECT_EQ(second.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
+            << "the start waits while the quitting copy lives";
+        qt::end_instance(server);
+        ASSERT_EQ(second.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        qt::Start started = second.get();
+        EXPECT_EQ(started.as, qt::Start::As::Instance) << started.why;
+        EXPECT_EQ(started.lock.state(), qt::InstanceLock::State::Held);
+        EXPECT_TRUE(fs::is_socket(server)) << "the start that waited listens";
+        pump_briefly();
+        EXPECT_TRUE(opened.empty()) << "the quitting copy opened nothing";
+    }
+}
+
+// Should a quit be called off (CancelClose), the copy is still the instance: it listens again.
+TEST_F(QtViewTest, AQuitCalledOffTakesHandOversAgain)
+{
+    const auto server = test_socket("called-off");
+    std::vector<std::string> opened;
+    app().on_open_document = [&](const FolderItem& f) { opened.push_back(f.AbsolutePath()); };
+    app().on_cancel_close = [] { return true; };
+    ASSERT_EQ(first_start(server), qt::HandOverResult::Listening);
+    loop().dispatch([] { app().Quit(); });
+    EXPECT_FALSE(std::filesystem::exists(server));
+    ASSERT_TRUE(pump_until([] { return !app().quitting(); })) << "the quit was called off";
+    EXPECT_EQ(second_start({"/tmp/after.alf"}, server), qt::HandOverResult::HandedOver);
+    ASSERT_TRUE(pump_until([&] { return opened.size() == 1; }));
+    qt::end_instance(server);
 }
 
 TEST_F(QtViewTest, AMalformedMessageOpensNothingAndTheInstanceGoesOnServing)
@@ -1023,7 +1083,7 @@ TEST_F(QtViewTest, AMalformedMessageOpensNothingAndTheInstanceGoesOnServing)
     EXPECT_EQ(events, 0);
     EXPECT_EQ(second_start({"/tmp/after.alf"}, server), qt::HandOverResult::HandedOver);
     ASSERT_TRUE(pump_until([&] { return opened.size() == 1; }));
-    qt::stop_listening(server);
+    qt::end_instance(server);
 }
 
 // ---------------------------------------------------------------- names as the system gives them
@@ -1211,7 +1271,7 @@ TEST_F(QtViewTest, EachDisplayOfASessionHasAnInstanceOfItsOwn)
     // Each instance's socket goes as it ends.
     for (const auto& folder : {in_session, in_temp})
         for (const fs::path& socket : folder)
-            qt::stop_listening(socket);
+            qt::end_instance(socket);
     EXPECT_TRUE(sockets(runtime).empty());
     EXPECT_TRUE(sockets(own).empty());
     fs::remove_all(root);
@@ -1243,7 +1303,7 @@ TEST_F(QtViewTest, AStartListensWhereNothingOrADeadInstancesSocketIsAndRunsAlone
         ASSERT_EQ(first.result, c.first) << first.why;
         if (c.first == qt::HandOverResult::Listening) {
             EXPECT_EQ(second_start({"/tmp/x.alf"}, server), qt::HandOverResult::HandedOver);
-            qt::stop_listening(server);
+            qt::end_instance(server);
             EXPECT_FALSE(fs::exists(fs::symlink_status(server))) << "its socket went with it";
         } else {
             EXPECT_NE(first.why.find(server.string()), std::string::npos) << first.why;

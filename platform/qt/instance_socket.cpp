@@ -15,7 +15,9 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace plat::qt {
 
@@ -85,11 +87,18 @@ FolderVerdict judge_folder(const fs::path& folder, uid_t uid)
     return FolderVerdict::Private;
 }
 
-SocketFolder socket_folder(const std::string& runtime_dir, const fs::path& temp_dir, uid_t uid)
+bool fits_socket_address(const fs::path& socket)
 {
-    if (!runtime_dir.empty() && runtime_dir.front() == '/' && judge_folder(runtime_dir, uid) == FolderVerdict::Private)
-        return {runtime_dir, {}};
-    const fs::path own = (temp_dir.is_absolute() ? temp_dir : fs::path("/tmp")) / ("aerolune-" + std::to_string(uid));
+    sockaddr_un address;
+    return socket.native().size() < sizeof address.sun_path;
+}
+
+namespace {
+
+// The folder of the user's own in a temporary folder, made when missing: the socket's place, or
+// why not.
+SocketPlace own_folder(const fs::path& own, uid_t uid, const std::string& name)
+{
     FolderVerdict verdict = judge_folder(own, uid);
     if (verdict == FolderVerdict::Missing) {
         if (::mkdir(own.c_str(), 0700) != 0 && errno != EEXIST)
@@ -97,7 +106,7 @@ SocketFolder socket_folder(const std::string& runtime_dir, const fs::path& temp_
         verdict = judge_folder(own, uid); // whoever made it, it is judged as it is now
     }
     switch (verdict) {
-    case FolderVerdict::Private: return {own, {}};
+    case FolderVerdict::Private: return {own / name, {}};
     case FolderVerdict::Missing: return {{}, own.string() + " went away as it was made"};
     case FolderVerdict::NotAFolder: return {{}, own.string() + " is a symbolic link or no folder"};
     case FolderVerdict::OthersOwnIt: return {{}, own.string() + " belongs to another user"};
@@ -105,6 +114,26 @@ SocketFolder socket_folder(const std::string& runtime_dir, const fs::path& temp_
     case FolderVerdict::Unreadable: return {{}, own.string() + " cannot be looked at: " + std::strerror(errno)};
     }
     return {};
+}
+
+} // namespace
+
+SocketPlace socket_place(const std::string& runtime_dir, const std::string& temp_dir, uid_t uid, const std::string& name)
+{
+    if (!runtime_dir.empty() && runtime_dir.front() == '/' && fits_socket_address(fs::path(runtime_dir) / name) &&
+        judge_folder(runtime_dir, uid) == FolderVerdict::Private)
+        return {fs::path(runtime_dir) / name, {}};
+    const std::string own = "aerolune-" + std::to_string(uid);
+    std::vector<fs::path> temps;
+    if (!temp_dir.empty() && temp_dir.front() == '/')
+        temps.push_back(fs::path(temp_dir) / own);
+    temps.push_back(fs::path("/tmp") / own);
+    // Only a place too long for a socket is passed over: one refused is refused for good, or two
+    // starts that judged it at different moments could listen in different places.
+    for (const fs::path& folder : temps)
+        if (fits_socket_address(folder / name))
+            return own_folder(folder, uid, name);
+    return {{}, "no folder for the socket has a path short enough: " + (temps.front() / name).string()};
 }
 
 // ---------------------------------------------------------------- whose connections count
@@ -287,40 +316,55 @@ bool remove_stale_socket(const fs::path& socket)
     return ::unlink(socket.c_str()) == 0 || errno == ENOENT;
 }
 
-// ---------------------------------------------------------------- starts at once
+// ---------------------------------------------------------------- the one instance
 
-fs::path StartLock::lock_file(const fs::path& socket)
+fs::path InstanceLock::lock_file(const fs::path& socket)
 {
     fs::path file = socket;
     file += ".lock";
     return file;
 }
 
-StartLock::StartLock(const fs::path& socket, std::chrono::milliseconds wait)
+InstanceLock::InstanceLock(const fs::path& socket)
 {
     const int fd = ::open(lock_file(socket).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
-    // Another start holds it for a few milliseconds, or for the 2 s it gives an instance that does
-    // not answer: looked at again every 10 ms rather than waited on, so that a start stopped while
-    // holding it costs this one its wait and no more.
-    const auto until = std::chrono::steady_clock::now() + wait;
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= until) {
-            ::close(fd);
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    int taken;
+    do
+        taken = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (taken != 0 && errno == EINTR);
+    if (taken != 0) {
+        state_ = errno == EWOULDBLOCK ? State::Busy : State::Unavailable;
+        ::close(fd);
+        return;
     }
     fd_ = fd;
+    state_ = State::Held;
 }
 
-StartLock::~StartLock()
+InstanceLock::~InstanceLock()
 {
     // The file stays: removing it would let a start that opened it before the removal hold a lock
     // on a file the next start no longer finds.
     if (fd_ >= 0)
         ::close(fd_);
+}
+
+InstanceLock::InstanceLock(InstanceLock&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), state_(std::exchange(other.state_, State::Unavailable))
+{
+}
+
+InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        state_ = std::exchange(other.state_, State::Unavailable);
+    }
+    return *this;
 }
 
 // ---------------------------------------------------------------- a second start
@@ -351,12 +395,17 @@ Handed hand_over_to(const fs::path& socket, std::string_view message, uid_t own_
     const auto peer = peer_uid(fd.get());
     if (!peer || *peer != own_uid)
         return Handed::Foreign;
+    // The connection ends before the answer when the instance hangs up: a listener closed with the
+    // connection still in its backlog resets it, a refused message is closed on.
+    const auto ended = [] { return errno == EPIPE || errno == ECONNRESET; };
     // A stopped instance still has its connection accepted and its bytes buffered by the system:
     // only its answer tells that it took the message.
     for (std::size_t sent = 0; sent < message.size();) {
         const ssize_t n = ::send(fd.get(), message.data() + sent, message.size() - sent, MSG_NOSIGNAL);
         if (n > 0)
             sent += std::size_t(n);
+        else if (n < 0 && ended())
+            return Handed::Dropped;
         else if (!(n < 0 && (errno == EINTR || (errno == EAGAIN && wait_ready(fd.get(), POLLOUT, deadline)))))
             return Handed::NoAnswer;
     }
@@ -365,8 +414,78 @@ Handed hand_over_to(const fs::path& socket, std::string_view message, uid_t own_
         const ssize_t n = ::recv(fd.get(), &answer, 1, 0);
         if (n == 1)
             return answer == kHandOverTaken ? Handed::Taken : Handed::NoAnswer;
+        if (n == 0 || (n < 0 && ended()))
+            return Handed::Dropped;
         if (!(n < 0 && (errno == EINTR || (errno == EAGAIN && wait_ready(fd.get(), POLLIN, deadline)))))
             return Handed::NoAnswer;
+    }
+}
+
+namespace {
+
+std::string spoken(std::chrono::milliseconds wait)
+{
+    return wait.count() % 1000 == 0 ? std::to_string(wait.count() / 1000) + " s" : std::to_string(wait.count()) + " ms";
+}
+
+// Each message with a wait of its own; the later ones only once the instance took the first.
+Handed send_all(const fs::path& socket, const std::vector<std::string>& messages, uid_t own_uid,
+                std::chrono::milliseconds wait)
+{
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        const Handed h = hand_over_to(socket, messages[i], own_uid, std::chrono::steady_clock::now() + wait);
+        if (h != Handed::Taken)
+            return i == 0 ? h : Handed::NoAnswer;
+    }
+    return Handed::Taken;
+}
+
+} // namespace
+
+Start start_at(const fs::path& socket, const std::vector<std::string>& messages, uid_t own_uid,
+               HandOverServer::OnMessage on_message, StartWaits waits)
+{
+    const auto alone = [](std::string why) {
+        Start s;
+        s.why = std::move(why);
+        return s;
+    };
+    const auto cannot_listen = [&] { return alone("cannot listen at " + socket.string() + ": " + std::strerror(errno)); };
+    bool dropped = false;
+    std::optional<SteadyTime> ending_deadline;
+    for (;;) {
+        switch (send_all(socket, messages, own_uid, waits.answer)) {
+        case Handed::Taken: return {Start::As::HandedOver, {}, nullptr, {}};
+        case Handed::NoAnswer: return {Start::As::NoAnswer, {}, nullptr, {}};
+        case Handed::Foreign: return alone(socket.string() + " is served by another user"); // told nothing
+        case Handed::Dropped:
+            // An instance that began to quit as the message waited: it listens no more now. One that
+            // refused the message refuses it again, and has not taken it.
+            if (dropped)
+                return {Start::As::NoAnswer, {}, nullptr, {}};
+            dropped = true;
+            continue;
+        case Handed::NoServer: break;
+        }
+        InstanceLock lock(socket);
+        if (lock.state() != InstanceLock::State::Busy) {
+            // Whatever is at the socket now was left by an instance that has ended.
+            if (!remove_stale_socket(socket))
+                return cannot_listen();
+            auto server = HandOverServer::listen_at(socket, own_uid, on_message);
+            if (!server)
+                return cannot_listen();
+            return {Start::As::Instance, {}, std::move(server), std::move(lock)};
+        }
+        // An instance still holds the lock but no longer listens: it is quitting, and writes the
+        // settings this start is to read. Or a start is about to listen, and takes the message then.
+        const SteadyTime now = std::chrono::steady_clock::now();
+        if (!ending_deadline)
+            ending_deadline = now + waits.ending;
+        else if (now >= *ending_deadline)
+            return alone("a copy that no longer listens at " + socket.string() + " has not ended within " +
+                         spoken(waits.ending));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 

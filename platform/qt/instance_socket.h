@@ -33,15 +33,23 @@ using SteadyTime = std::chrono::steady_clock::time_point;
 enum class FolderVerdict { Private, Missing, NotAFolder, OthersOwnIt, OthersMayWrite, Unreadable };
 FolderVerdict judge_folder(const std::filesystem::path& folder, uid_t uid);
 
-struct SocketFolder {
-    std::filesystem::path folder; // empty when no folder may hold the socket
+// Whether a socket can be bound at the path: its bytes must fit a socket address, 107 at most.
+bool fits_socket_address(const std::filesystem::path& socket);
+
+struct SocketPlace {
+    std::filesystem::path socket; // empty when no folder may hold the socket
     std::string refused;          // then why, for the user
 };
 
-// $XDG_RUNTIME_DIR (as the environment gives it, maybe empty) when it is private, else a folder of
-// the user's own in the temporary folder, "aerolune-<uid>", made 0700 when missing. Any other
-// folder there is refused: it is not ours, or others may write it.
-SocketFolder socket_folder(const std::string& runtime_dir, const std::filesystem::path& temp_dir, uid_t uid);
+// Where the socket named `name` lives: in $XDG_RUNTIME_DIR (as the environment gives it, maybe
+// empty) when it is private, else in a folder of the user's own, "aerolune-<uid>", in $TMPDIR, or
+// in /tmp where $TMPDIR is unset, empty or relative (a relative one would give each working folder
+// a socket of its own), made 0700 when missing. A place whose socket path would not fit a socket
+// address is passed over for the next, so that a long folder name does not turn the guard off. Any
+// folder of ours that is there already but not private is refused: it is not ours, or others may
+// write it.
+SocketPlace socket_place(const std::string& runtime_dir, const std::string& temp_dir, uid_t uid,
+                         const std::string& name);
 
 // ---------------------------------------------------------------- whose connections count
 
@@ -118,31 +126,39 @@ private:
 
 // Removes what is at the path if it is a socket (one an instance that died left, as the caller
 // found by connecting): true when the path is free afterwards; false, with errno set, when it is
-// not (EEXIST: what is there is no socket). Only under a StartLock: between the caller's look and
-// the removal, another start may have put its live socket there.
+// not (EEXIST: what is there is no socket). Only by the holder of the InstanceLock: between the
+// caller's look and the removal, another start may have put its live socket there.
 bool remove_stale_socket(const std::filesystem::path& socket);
 
-// ---------------------------------------------------------------- starts at once
+// ---------------------------------------------------------------- the one instance
 
-// Held by a start from its first look at the socket until it listens there or has handed over.
-// Two starts at once that both find a socket an instance that died left would otherwise both take
-// it for stale: the later one would remove the earlier one's live socket and listen in its place,
-// two instances ringing side by side and writing the same settings. An flock on "<socket>.lock",
-// in the socket's own private folder; the system lets it go when its holder ends, however it ends.
-class StartLock {
+// An flock on "<socket>.lock", in the socket's own private folder, held by the instance from before
+// it listens until its process ends, however it ends: through its quit too, after it has stopped
+// listening and while it writes the settings. Only its holder listens at the socket or removes what
+// is there. So a start that finds nobody listening but the lock held has met an instance that is
+// quitting (or a start about to listen): it waits for the lock rather than run beside that
+// instance with settings it has yet to write. And of two starts at once over a socket an instance
+// that died left, only one takes it for stale and listens; the other hands its files over to it.
+class InstanceLock {
 public:
-    // Waits at most `wait` for a start that holds it. Past that (a start stopped while it held it),
-    // or where no lock file can be made, goes on without it, as the socket alone would.
-    StartLock(const std::filesystem::path& socket, std::chrono::milliseconds wait);
-    ~StartLock();
-    StartLock(const StartLock&) = delete;
-    StartLock& operator=(const StartLock&) = delete;
+    enum class State {
+        Held,        // this process is, or is about to be, the instance
+        Busy,        // another process holds it
+        Unavailable, // no lock file can be made there: the socket alone decides, as before locks
+    };
+    InstanceLock() = default; // none tried
+    // One try, never waiting.
+    explicit InstanceLock(const std::filesystem::path& socket);
+    ~InstanceLock();
+    InstanceLock(InstanceLock&& other) noexcept;
+    InstanceLock& operator=(InstanceLock&& other) noexcept;
 
-    bool held() const { return fd_ >= 0; }
+    State state() const { return state_; }
     static std::filesystem::path lock_file(const std::filesystem::path& socket);
 
 private:
     int fd_ = -1;
+    State state_ = State::Unavailable;
 };
 
 // ---------------------------------------------------------------- a second start
@@ -150,12 +166,40 @@ private:
 enum class Handed {
     Taken,    // the instance answered that it holds the message
     NoServer, // nobody listens there (no socket, or one an instance that died left)
-    NoAnswer, // something listens but took no message by the deadline (stopped, hung, refused it)
+    Dropped,  // the connection ended unanswered: the instance stopped listening with it waiting, or
+              // refused the message
+    NoAnswer, // something listens but took no message by the deadline (stopped, hung)
     Foreign,  // the listener is another user's: no instance of ours, and it is told nothing
 };
 // Hands one message to the instance listening at the socket, as the user own_uid, and waits for its
 // answer until the deadline. Not a byte is written before the listener's uid is known to be ours.
 Handed hand_over_to(const std::filesystem::path& socket, std::string_view message, uid_t own_uid,
                     SteadyTime deadline);
+
+struct StartWaits {
+    // For the instance's answer to each message.
+    std::chrono::milliseconds answer{2000};
+    // For an instance that no longer listens (it is quitting) to end.
+    std::chrono::milliseconds ending{5000};
+};
+
+// What a start comes to.
+struct Start {
+    enum class As {
+        HandedOver, // the running instance took the messages: this process should exit
+        NoAnswer,   // an instance listens but did not take them (stopped, or hung)
+        Instance,   // this process is the instance: it listens, and holds the lock
+        Alone,      // runs on its own, listening nowhere
+    };
+    As as = As::Alone;
+    std::string why; // Alone: why, for the user
+    std::unique_ptr<HandOverServer> server;
+    InstanceLock lock; // to be held until the process ends
+};
+// Hands the messages (hand_over_messages()) to the instance at the socket, or becomes the instance
+// there, serving later starts with on_message. A quitting instance is waited for until it ends, at
+// most waits.ending; past that the start runs alone, and says why.
+Start start_at(const std::filesystem::path& socket, const std::vector<std::string>& messages, uid_t own_uid,
+               HandOverServer::OnMessage on_message, StartWaits waits = {});
 
 } // namespace plat::qt

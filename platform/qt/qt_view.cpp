@@ -82,6 +82,10 @@ QWidget* QtView::window_widget(const Window& w) const { return core_->widget(w);
 
 void QtView::exit_loop() { core_->exit_loop(); }
 
+void QtView::quit_begun() { stop_taking_hand_overs(); }
+
+void QtView::quit_called_off() { take_hand_overs_again(); }
+
 void QtView::window_destroyed(Window& w) { core_->window_destroyed(w); }
 
 QImage grab_window(const Window& w)

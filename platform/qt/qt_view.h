@@ -60,12 +60,19 @@ struct HandOver {
 // The single-instance server of the user's session and display (a socket in $XDG_RUNTIME_DIR, or
 // in a folder of the user's own in the temporary folder, named after the user and the display).
 // When another instance is running, hands it these files (or a reopen when there are none) and
-// waits for it to take them. Otherwise this process becomes the instance that listens.
-// socket_for_tests puts the socket at a path of the test's, whatever its folder.
+// waits for it to take them; when one is quitting, waits for it to end. Otherwise this process
+// becomes the instance that listens. socket_for_tests puts the socket at a path of the test's,
+// whatever its folder.
 HandOver forward_to_running_instance(const std::vector<std::filesystem::path>& files,
                                      const std::filesystem::path& socket_for_tests = {});
-// Ends this process's listening at a socket, as the quit does (tests end the servers they start).
-void stop_listening(const std::filesystem::path& socket);
+// The quit has begun: this process takes no more hand-overs, and its socket goes; it is still the
+// instance until it ends, so a start meanwhile waits for its end. The quit called off: it takes
+// them again. The view calls these as the model's quit begins and is called off.
+void stop_taking_hand_overs();
+void take_hand_overs_again();
+// What the end of this process does to its instance at that socket: the listener and the
+// instance's lock go (tests end the instances they start).
+void end_instance(const std::filesystem::path& socket);
 
 // A termination signal (SIGTERM, SIGINT, SIGHUP) has come: the quit it starts runs on the event
 // loop, so what waits on the GUI thread meanwhile asks this, so as not to hold the quit up.
@@ -95,6 +102,8 @@ public:
 
     // ---- ViewPort
     void exit_loop() override;
+    void quit_begun() override;
+    void quit_called_off() override;
     void window_destroyed(Window& w) override;
 
 private:

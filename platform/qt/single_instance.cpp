@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -23,11 +22,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace plat::qt {
 
@@ -74,25 +76,22 @@ QString file_name_part(const QString& display)
 
 
 // The socket of the user's session and display, in a folder only the user may write; none, and
-// why, when there is no such folder.
-std::filesystem::path instance_socket(std::string& refused)
+// why, when there is no such folder. The environment's values are taken as they are: a relative
+// temporary folder is no folder, whatever the working folder.
+SocketPlace instance_socket()
 {
     const uid_t uid = ::geteuid();
-    const SocketFolder place = socket_folder(QFile::encodeName(qEnvironmentVariable("XDG_RUNTIME_DIR")).toStdString(),
-                                             QFile::encodeName(QDir::tempPath()).toStdString(), uid);
-    refused = place.refused;
-    if (place.folder.empty())
-        return {};
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const char* temp = std::getenv("TMPDIR");
     const QString name = QStringLiteral("aerolune-%1-%2").arg(uid).arg(file_name_part(display_name()));
-    return place.folder / QFile::encodeName(name).toStdString();
+    return socket_place(runtime ? runtime : "", temp ? temp : "", uid, QFile::encodeName(name).toStdString());
 }
 
 // How long a second start waits for the running instance to take a message. An instance that
 // runs takes it at once, even with a dialog open (the socket is served in any Qt event loop).
-constexpr std::chrono::milliseconds kAnswerWait{2000};
-// How long a start waits for another one to finish its look at the socket: that one waits
-// kAnswerWait at most for an instance that does not answer, and a busy machine adds to it.
-constexpr std::chrono::milliseconds kStartLockWait{5000};
+// And how long it waits for one that has begun to quit to end: a quit takes well under a second,
+// even on a busy machine.
+constexpr StartWaits kWaits{std::chrono::milliseconds(2000), std::chrono::milliseconds(5000)};
 
 void deliver(const std::vector<std::filesystem::path>& files)
 {
@@ -106,17 +105,6 @@ void deliver(const std::vector<std::filesystem::path>& files)
     app().deliver_open_documents(items);
 }
 
-// Each message with a wait of its own; the later ones only once the instance took the first.
-Handed send(const std::filesystem::path& socket, const std::vector<std::string>& messages)
-{
-    for (std::size_t i = 0; i < messages.size(); ++i) {
-        const Handed h = hand_over_to(socket, messages[i], ::geteuid(), std::chrono::steady_clock::now() + kAnswerWait);
-        if (h != Handed::Taken)
-            return i == 0 ? h : Handed::NoAnswer;
-    }
-    return Handed::Taken;
-}
-
 QString listener_name(const std::filesystem::path& socket)
 {
     return QStringLiteral("aerolune-instance:") + QFile::decodeName(QByteArray::fromStdString(socket.native()));
@@ -124,33 +112,75 @@ QString listener_name(const std::filesystem::path& socket)
 
 // The running instance's server in the Qt event loop: a notifier on the listener while it accepts,
 // one on each open connection, and a timer for the next deadline. The server decides; this only
-// follows its state after each step.
+// follows its state after each step. It holds the instance's lock until the process ends, through
+// the quit, when it stops serving.
 class InstanceListener final : public QObject {
 public:
-    InstanceListener(std::unique_ptr<HandOverServer> server, QObject* parent)
-        : QObject(parent), server_(std::move(server)),
-          listener_(new QSocketNotifier(server_->listener(), QSocketNotifier::Read, this))
+    InstanceListener(std::unique_ptr<HandOverServer> server, InstanceLock lock, QObject* parent)
+        : QObject(parent), socket_(server->socket()), lock_(std::move(lock))
     {
-        setObjectName(listener_name(server_->socket()));
-        connect(listener_, &QSocketNotifier::activated, this, [this] { step(&HandOverServer::accept_pending); });
+        all().push_back(this);
+        setObjectName(listener_name(socket_));
         wake_.setSingleShot(true);
         wake_.setTimerType(Qt::PreciseTimer);
         connect(&wake_, &QTimer::timeout, this, [this] { step(&HandOverServer::drop_overdue); });
-        follow();
+        serve(std::move(server));
     }
     ~InstanceListener() override
     {
-        // The notifiers go before the server closes what they watch.
-        delete listener_;
-        for (const auto& [id, n] : readers_)
-            delete n;
+        stop_serving();
+        std::erase(all(), this);
     }
     InstanceListener(const InstanceListener&) = delete;
     InstanceListener& operator=(const InstanceListener&) = delete;
 
+    // Those of this process: one, but for tests that start several.
+    static std::vector<InstanceListener*>& all()
+    {
+        static std::vector<InstanceListener*> listeners;
+        return listeners;
+    }
+
+    // The quit has begun: a file handed over now would open in a copy about to end, and a start
+    // finding nobody listening waits for this process to end, then runs as the one instance on the
+    // settings it wrote. The socket goes; the lock stays.
+    void stop_serving()
+    {
+        // The notifiers go before the server closes what they watch.
+        delete listener_;
+        listener_ = nullptr;
+        for (const auto& [id, n] : readers_)
+            delete n;
+        readers_.clear();
+        wake_.stop();
+        server_.reset();
+    }
+
+    // The quit was called off: serving again, at the socket this instance still holds the lock of.
+    void serve_again()
+    {
+        if (server_)
+            return;
+        if (remove_stale_socket(socket_))
+            if (auto server = HandOverServer::listen_at(socket_, ::geteuid(), deliver))
+                return serve(std::move(server));
+        std::fprintf(stderr, "aerolune: running on its own, without the one-instance guard: cannot listen again at %s: %s\n",
+                     socket_.c_str(), std::strerror(errno));
+    }
+
 private:
+    void serve(std::unique_ptr<HandOverServer> server)
+    {
+        server_ = std::move(server);
+        listener_ = new QSocketNotifier(server_->listener(), QSocketNotifier::Read, this);
+        connect(listener_, &QSocketNotifier::activated, this, [this] { step(&HandOverServer::accept_pending); });
+        follow();
+    }
+
     void step(void (HandOverServer::*what)(SteadyTime))
     {
+        if (!server_)
+            return;
         (server_.get()->*what)(std::chrono::steady_clock::now());
         follow();
     }
@@ -176,6 +206,8 @@ private:
                 continue;
             auto* n = new QSocketNotifier(c.fd, QSocketNotifier::Read, this);
             connect(n, &QSocketNotifier::activated, this, [this, id = c.id] {
+                if (!server_)
+                    return;
                 server_->read(id, std::chrono::steady_clock::now());
                 follow();
             });
@@ -189,17 +221,13 @@ private:
         }
     }
 
+    std::filesystem::path socket_;
+    InstanceLock lock_;
     std::unique_ptr<HandOverServer> server_;
-    QSocketNotifier* listener_;
+    QSocketNotifier* listener_ = nullptr;
     std::map<uint64_t, QSocketNotifier*> readers_;
     QTimer wake_;
 };
-
-HandOver listening(std::unique_ptr<HandOverServer> server)
-{
-    new InstanceListener(std::move(server), QCoreApplication::instance());
-    return {HandOverResult::Listening, {}};
-}
 
 HandOver unguarded(std::string why) { return {HandOverResult::Unguarded, std::move(why)}; }
 
@@ -208,42 +236,33 @@ HandOver unguarded(std::string why) { return {HandOverResult::Unguarded, std::mo
 HandOver forward_to_running_instance(const std::vector<std::filesystem::path>& files,
                                      const std::filesystem::path& socket_for_tests)
 {
-    std::string refused;
-    const std::filesystem::path socket = socket_for_tests.empty() ? instance_socket(refused) : socket_for_tests;
-    if (socket.empty())
-        return unguarded(refused);
-    const std::vector<std::string> messages = hand_over_messages(files);
-    // Released as this returns: by then this start listens, or has handed over, or plays on its own.
-    const StartLock one_start_at_a_time(socket, kStartLockWait);
-    const auto handed = [&](Handed h) -> HandOver {
-        if (h == Handed::Taken)
-            return {HandOverResult::HandedOver, {}};
-        if (h == Handed::Foreign) // told nothing; this start plays on its own
-            return unguarded(socket.string() + " is served by another user");
-        return {HandOverResult::NoAnswer, {}};
-    };
-    const auto cannot_listen = [&] {
-        return unguarded("cannot listen at " + socket.string() + ": " + std::strerror(errno));
-    };
-    const auto on_message = [](std::vector<std::filesystem::path> taken) { deliver(taken); };
-
-    if (const Handed h = send(socket, messages); h != Handed::NoServer)
-        return handed(h);
-    if (auto server = HandOverServer::listen_at(socket, ::geteuid(), on_message))
-        return listening(std::move(server));
-    if (errno != EADDRINUSE)
-        return cannot_listen();
-    // Either another instance has just started listening, or one died and left its socket.
-    if (const Handed h = send(socket, messages); h != Handed::NoServer)
-        return handed(h);
-    if (!remove_stale_socket(socket))
-        return cannot_listen();
-    if (auto server = HandOverServer::listen_at(socket, ::geteuid(), on_message))
-        return listening(std::move(server));
-    return cannot_listen();
+    const SocketPlace place = socket_for_tests.empty() ? instance_socket() : SocketPlace{socket_for_tests, {}};
+    if (place.socket.empty())
+        return unguarded(place.refused);
+    Start start = start_at(place.socket, hand_over_messages(files), ::geteuid(), deliver, kWaits);
+    switch (start.as) {
+    case Start::As::HandedOver: return {HandOverResult::HandedOver, {}};
+    case Start::As::NoAnswer: return {HandOverResult::NoAnswer, {}};
+    case Start::As::Alone: return unguarded(std::move(start.why));
+    case Start::As::Instance: break;
+    }
+    new InstanceListener(std::move(start.server), std::move(start.lock), QCoreApplication::instance());
+    return {HandOverResult::Listening, {}};
 }
 
-void stop_listening(const std::filesystem::path& socket)
+void stop_taking_hand_overs()
+{
+    for (InstanceListener* l : InstanceListener::all())
+        l->stop_serving();
+}
+
+void take_hand_overs_again()
+{
+    for (InstanceListener* l : InstanceListener::all())
+        l->serve_again();
+}
+
+void end_instance(const std::filesystem::path& socket)
 {
     if (QCoreApplication* core = QCoreApplication::instance())
         delete core->findChild<QObject*>(listener_name(socket), Qt::FindDirectChildrenOnly);
