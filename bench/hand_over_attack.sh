@@ -12,18 +12,23 @@
 #            plus 4, so that accepting runs out of descriptors
 #   twostarts  30 tries of two starts at once over a socket an instance that died left: how often
 #            both stay running (two copies ringing, both writing the settings)
+#   quitting a start with a file while the running copy quits: first with the copy held by a
+#            debugger at the settings' fsync (2 s; SIGTERM, then the start), with a file and with
+#            none (a reopen); then 60 tries at random moments of a SIGTERM quit under
+#            `stress-ng --cpu 8`: does the file play in the copy that runs afterwards, and does that
+#            copy start from the settings the quitting one wrote? (also needs gdb and stress-ng)
 #   foreign  (root only) another user, nobody, listening at the old place in the temporary folder,
 #            in the folder the program now makes there, and in the session folder: a start with a
 #            file: does it hand the file's name over, or play?
 #
-# usage: hand_over_attack.sh [--build DIR] [--out DIR] [--cases "flood slow idle tight twostarts foreign"]
+# usage: hand_over_attack.sh [--build DIR] [--out DIR] [--cases "flood slow idle tight twostarts quitting foreign"]
 # Run it from the build folder's bench/ (it finds the program beside it) or pass --build.
 # Needs Xvfb, pulseaudio, pulseaudio-utils, python3 with numpy (for the session), prlimit, setpriv.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$here/.." && pwd)
 base=/tmp/aerolune-hand-over-attack
-cases="flood slow idle tight twostarts foreign"
+cases="flood slow idle tight twostarts quitting foreign"
 while (($#)); do
   case $1 in
     --out) base=$2; shift 2 ;;
@@ -78,7 +83,7 @@ second_start() {
 
 for kind in $cases; do
   case $kind in
-  flood | slow | idle | tight | twostarts)
+  flood | slow | idle | tight | twostarts | quitting)
     out=$base/$kind bench_name=hand_over_attack
     . "$here/bench_session.sh"
     sock=$XDG_RUNTIME_DIR/aerolune-$(id -u)-_${DISPLAY#:}
@@ -129,6 +134,77 @@ for kind in $cases; do
         kill -TERM "$a" "$b" 2>/dev/null; wait "$a" "$b" 2>/dev/null
       done
       echo "  both copies running 3 s later: $both of $tries tries"
+      ;;
+    quitting)
+      make_set "$HOME/Morning.alf"; make_set "$HOME/Evening.alf"
+      # The copy that plays Morning quits; a start comes meanwhile with Evening, or with nothing (a
+      # reopen: the copy that runs afterwards then plays Morning only if it read the settings the
+      # quitting one wrote). What the last copy to quit wrote tells which set played last.
+      running() { ps -o stat= -p "$1" 2>/dev/null | grep -qv Z; }
+      # Until the start has ended, or runs as the copy once the quitting one is gone (8 s at most).
+      settled() {
+        for _ in $(seq 160); do
+          running "$1" || return
+          running "$fpid" || { [ -S "$sock" ] && return; }
+          sleep 0.05
+        done
+      }
+      after_quit() { # $1: the start's pid; sets $became and $code (the start's exit code)
+        if running "$1"; then
+          became="the copy" code=-; sleep 2; stop "$1"
+        else
+          became="ended"; wait "$1" 2>/dev/null; code=$?
+        fi
+        wait "$fpid" 2>/dev/null
+      }
+      # Settings of a run before (warm winds): a first run would turn to warm winds at its start-up's
+      # end whatever file it was given.
+      "$program" >"$out/first.log" 2>&1 & fpid=$!
+      sleep 4; stop "$fpid"
+      cp "$XDG_CONFIG_HOME/Aerolune_Preferences.alp" "$out/before.alp"
+      for what in Evening reopen; do
+        cp "$out/before.alp" "$XDG_CONFIG_HOME/Aerolune_Preferences.alp"
+        "$program" "$HOME/Morning.alf" >"$out/first.log" 2>&1 & fpid=$!
+        for _ in $(seq 200); do [ -S "$sock" ] && break; sleep 0.1; done
+        sleep 3
+        rm -f "$out/held"
+        gdb -p "$fpid" -batch -ex 'handle SIGTERM nostop noprint pass' -ex 'break fsync' -ex continue \
+          -ex "shell touch '$out/held'; sleep 2" -ex 'delete' -ex detach >"$out/gdb.log" 2>&1 & gpid=$!
+        for _ in $(seq 100); do grep -q "^Breakpoint 1 at" "$out/gdb.log" 2>/dev/null && break; sleep 0.05; done
+        sleep 0.5
+        kill -TERM "$fpid"
+        for _ in $(seq 100); do [ -e "$out/held" ] && break; sleep 0.05; done
+        [ -e "$out/held" ] || echo "  the quit never reached fsync"
+        args=(); [ "$what" = reopen ] || args=("$HOME/$what.alf")
+        t0=$(date +%s.%N)
+        "$program" "${args[@]}" >"$out/second.log" 2>&1 & spid=$!
+        settled "$spid"
+        t1=$(date +%s.%N)
+        after_quit "$spid"; wait "$gpid"
+        printf '  held at fsync, a start with %s: %s (exit %s) %.2f s after it began; said: %s; last played Morning %s, Evening %s\n' \
+          "$what" "$became" "$code" "$(awk -v a="$t0" -v b="$t1" 'BEGIN{print b - a}')" \
+          "$(head -c 200 "$out/second.log" | tr '\n' ' ')" "$(plays Morning)" "$(plays Evening)"
+      done
+      stress-ng --cpu 8 --timeout 1200 >/dev/null 2>&1 & lpid=$!
+      tries=60 lost=0 handed=0 waited=0 moments=()
+      for i in $(seq $tries); do
+        cp "$out/before.alp" "$XDG_CONFIG_HOME/Aerolune_Preferences.alp"
+        "$program" "$HOME/Morning.alf" >"$out/first.log" 2>&1 & fpid=$!
+        for _ in $(seq 200); do [ -S "$sock" ] && break; sleep 0.1; done
+        sleep 2
+        delay=$(awk -v r=$RANDOM 'BEGIN{printf "%.3f", r / 32768 * 0.4}')
+        kill -TERM "$fpid"; sleep "$delay"
+        "$program" "$HOME/Evening.alf" >"$out/second.log" 2>&1 & spid=$!
+        settled "$spid"
+        after_quit "$spid"
+        case "$became/$code" in "the copy/"*) waited=$((waited + 1)) ;; "ended/0") handed=$((handed + 1)) ;; esac
+        if [ "$(plays Evening)" != yes ]; then
+          lost=$((lost + 1))
+          echo "  try $i, $delay s after SIGTERM: lost ($became, exit $code; said: $(head -c 160 "$out/second.log" | tr '\n' ' '))"
+        fi
+      done
+      kill "$lpid" 2>/dev/null; wait "$lpid" 2>/dev/null
+      echo "  under stress-ng --cpu 8 (load $(cut -d' ' -f1 /proc/loadavg)), $tries starts 0-0.4 s after a SIGTERM: $lost lost the file; $handed handed it to the quitting copy before its quit, $waited ran as the copy afterwards"
       ;;
     esac
     session_end
