@@ -29,23 +29,33 @@ void SetAside(const plat::FolderItem& f)
         std::fprintf(stderr, "aerolune: the preferences file was damaged and could not be set aside\n");
 }
 
-// The reader's screen clamp: the presets window's size as it is now, a margin of 6 at the bottom
-// and right, none at the left.
-int32_t ClampTop(int32_t t)
+// What of a form's window counts against the screen's bottom and right edges: the form's own size,
+// whatever form the window has while the file is read (at start always the large one), and the
+// bottom and right borders of the frame where the window manager's frame is known. A place where
+// all of that was on the screen comes back as it was stored.
+FormSize ClampedExtent(int32_t form)
+{
+    const FormSize size = PresetsFormSize(form);
+    const plat::Margins frame = Applet1->frame_margins();
+    return {size.width + frame.right, size.height + frame.bottom};
+}
+
+// The reader's screen clamp: a margin of 6 at the bottom and right, none at the left.
+int32_t ClampTop(int32_t t, int height)
 {
     const auto& sc = plat::screen();
     if (t < 2 * sc.AvailableTop)
         t = 2 * sc.AvailableTop;
-    if (sc.Height - Applet1->Height() <= t)
-        t = sc.Height - Applet1->Height() - 6;
+    if (sc.Height - height <= t)
+        t = sc.Height - height - 6;
     return t;
 }
 
-int32_t ClampLeft(int32_t l)
+int32_t ClampLeft(int32_t l, int width)
 {
     const auto& sc = plat::screen();
-    if (sc.Width - Applet1->Width() <= l)
-        l = sc.Width - Applet1->Width() - 6;
+    if (sc.Width - width <= l)
+        l = sc.Width - width - 6;
     if (l <= sc.AvailableLeft)
         l = sc.AvailableLeft;
     return l;
@@ -100,10 +110,11 @@ void ApplyPreferences(const Preferences& p)
     Module1.RandomPeriod2 = Module1.RandomPeriod;
 
     Module1.WindowSizeFlag = p.window_form;
-    Module1.WindowTopL = ClampTop(p.top_large);
-    Module1.WindowTopS = ClampTop(p.top_small);
-    Module1.WindowLeftL = ClampLeft(p.left_large);
-    Module1.WindowLeftS = ClampLeft(p.left_small);
+    const FormSize large = ClampedExtent(kLargeForm), small = ClampedExtent(kSmallForm);
+    Module1.WindowTopL = ClampTop(p.top_large, large.height);
+    Module1.WindowTopS = ClampTop(p.top_small, small.height);
+    Module1.WindowLeftL = ClampLeft(p.left_large, large.width);
+    Module1.WindowLeftS = ClampLeft(p.left_small, small.width);
     if (Module1.WindowSizeFlag == kSmallForm)
         Applet1->CanvasRingSmallChime().set_backdrop(ChimesMonoSmall());
     // The reader's own clamp is done: the window, still hidden, is neither hidden nor shown here.

@@ -107,12 +107,19 @@ void Window::set_position(int left, int top)
     touch();
 }
 
+Margins Window::frame_margins() const
+{
+    Margins m = framed() ? screen().WindowFrame : Margins{};
+    if (shows_menu_bar())
+        m.top += screen().MenuBarHeight;
+    return m;
+}
+
 Rect Window::frame_bounds() const
 {
-    const int bar = shows_menu_bar() ? screen().MenuBarHeight : 0;
-    const Margins m = framed() ? screen().WindowFrame : Margins{};
-    return {bounds_.left - m.left, bounds_.top - bar - m.top, bounds_.width + m.left + m.right,
-            bounds_.height + bar + m.top + m.bottom};
+    const Margins m = frame_margins();
+    return {bounds_.left - m.left, bounds_.top - m.top, bounds_.width + m.left + m.right,
+            bounds_.height + m.top + m.bottom};
 }
 
 void Window::keep_on_screen()

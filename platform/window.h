@@ -5,6 +5,7 @@
 #include "platform/control.h"
 #include "platform/failure.h"
 #include "platform/graphics.h"
+#include "platform/system.h"
 #include "platform/timer.h"
 
 #include <functional>
@@ -116,6 +117,9 @@ public:
     // The whole window on the screen: the content area, the menu bar it carries and the frame, title
     // bar and borders, a window manager puts around it.
     Rect frame_bounds() const;
+    // How far that whole window reaches beyond the content area on each side, the menu bar counted in
+    // the top; none from the window manager while its frame is not known.
+    Margins frame_margins() const;
     // Every frame but the borderless box gets a title bar and borders from the window manager.
     bool framed() const { return frame_ != Frame::ShadowedBox; }
 

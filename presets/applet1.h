@@ -11,6 +11,13 @@
 #include <string>
 #include <vector>
 
+// The presets window's size in a form (kLargeForm or kSmallForm), for whoever places a form the
+// window does not have yet.
+struct FormSize {
+    int width, height;
+};
+FormSize PresetsFormSize(int32_t form);
+
 class Applet1Window final : public plat::Window {
 public:
     // ---- control event handlers, in the order the layout binds them

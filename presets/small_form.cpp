@@ -35,6 +35,12 @@ void ScreenClamp(const plat::Window& w, const Form& form, int32_t& top, int32_t&
 
 } // namespace
 
+FormSize PresetsFormSize(int32_t form)
+{
+    const Form& f = form == kSmallForm ? kSmall : kLarge;
+    return {f.width, f.height};
+}
+
 bool Applet1Window::RingSmllChime_MouseDown(int32_t, int32_t)
 {
     // On a first run nothing was restored: the current place becomes this form's remembered one.

@@ -435,6 +435,89 @@ TEST_F(PreferencesTest, StoredPositionsAreKeptOnTheScreen)
     EXPECT_EQ(Module1.WindowLeftS, plat::screen().AvailableLeft);
 }
 
+// Each form's place is kept on the screen with that form's own size, whatever form the window has
+// while the file is read, and with the bottom and right borders of the window manager's frame once
+// that is known: a form whose whole frame was on the screen comes back where it was.
+TEST_F(PreferencesTest, EachFormsStoredPlaceIsKeptOnTheScreenWithItsOwnSize)
+{
+    const int large_w = 682, large_h = 419, small_w = 210, small_h = 66;
+    const plat::Margins none{}, titled{1, 22, 1, 1};
+    struct Case {
+        const char* what;
+        int32_t form;
+        plat::Margins frame;
+        int32_t top, left;
+        int32_t want_top, want_left;
+    };
+    const Case cases[] = {
+        {"the small form in the bottom-right corner", kSmallForm, none, 900, 1060, 900, 1060},
+        {"the small form beyond the right edge", kSmallForm, none, 500, 1200, 500, 1280 - small_w - 6},
+        {"the small form beyond the bottom edge", kSmallForm, none, 1000, 100, 1024 - small_h - 6, 100},
+        {"the small form flush with the corner", kSmallForm, none, 1024 - small_h, 1280 - small_w,
+         1024 - small_h - 6, 1280 - small_w - 6},
+        {"the small form above and left of the screen", kSmallForm, none, 0, -50, 44, 0},
+        {"the large form in the same corner", kLargeForm, none, 900, 1060, 1024 - large_h - 6,
+         1280 - large_w - 6},
+        {"the large form on the screen", kLargeForm, none, 300, 500, 300, 500},
+        {"the small form's frame just on the screen", kSmallForm, titled, 1024 - small_h - 2,
+         1280 - small_w - 2, 1024 - small_h - 2, 1280 - small_w - 2},
+        {"the small form's frame a pixel over the corner", kSmallForm, titled, 1024 - small_h - 1,
+         1280 - small_w - 1, 1024 - small_h - 1 - 6, 1280 - small_w - 1 - 6},
+        {"the large form's frame a pixel over the corner", kLargeForm, titled, 1024 - large_h - 1,
+         1280 - large_w - 1, 1024 - large_h - 1 - 6, 1280 - large_w - 1 - 6},
+        {"a left border at the left edge", kSmallForm, titled, 500, 0, 500, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        plat::screen().AvailableTop = 22;
+        plat::screen().MenuBarHeight = 19; // above the window: no part of the bottom or right rules
+        plat::screen().WindowFrame = c.frame;
+        const bool small = c.form == kSmallForm;
+        auto words = OwnSetFile();
+        const std::size_t form = words.size() - 7, top = words.size() - (small ? 5 : 6),
+                          left = words.size() - (small ? 3 : 4);
+        words[form] = c.form;
+        words[top] = c.top;
+        words[left] = c.left;
+        WriteAll(prefs_file(), Words(words));
+        StartProgram();
+        EXPECT_EQ(small ? Module1.WindowTopS : Module1.WindowTopL, c.want_top);
+        EXPECT_EQ(small ? Module1.WindowLeftS : Module1.WindowLeftL, c.want_left);
+        EXPECT_EQ(Applet1->Top(), c.want_top);
+        EXPECT_EQ(Applet1->Left(), c.want_left);
+    }
+}
+
+// A small form in a corner of the screen stays there from one run to the next.
+TEST_F(PreferencesTest, TheSmallFormsPlaceInACornerIsWrittenBackAsStored)
+{
+    auto words = OwnSetFile();
+    words[words.size() - 7] = kSmallForm;
+    words[words.size() - 5] = 900;  // top
+    words[words.size() - 3] = 1060; // left
+    WriteAll(prefs_file(), Words(words));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        StartProgram();
+        plat::loop().advance(4100); // the hand-over shows the presets window
+        ASSERT_TRUE(Applet1->Visible());
+        EXPECT_EQ(Applet1->Top(), 900);
+        EXPECT_EQ(Applet1->Left(), 1060);
+        Quit();
+        const auto saved = ReadAll(prefs_file());
+        const PreferencesRead read = DecodePreferences(saved);
+        ASSERT_EQ(read.state, PreferencesState::Usable);
+        EXPECT_EQ(read.value.window_form, kSmallForm);
+        EXPECT_EQ(read.value.top_small, 900);
+        EXPECT_EQ(read.value.left_small, 1060);
+        TearDown();
+        SetUp();
+        WriteAll(prefs_file(), saved);
+    }
+}
+
 TEST_F(PreferencesTest, ARunThatStartsAndQuitsNormallySavesTheSettings)
 {
     StartProgram(); // the launch event clears the launch guard
