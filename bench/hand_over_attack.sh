@@ -12,11 +12,12 @@
 #            plus 4, so that accepting runs out of descriptors
 #   twostarts  30 tries of two starts at once over a socket an instance that died left: how often
 #            both stay running (two copies ringing, both writing the settings)
-#   quitting a start with a file while the running copy quits: first with the copy held by a
-#            debugger at the settings' fsync (2 s; SIGTERM, then the start), with a file and with
-#            none (a reopen); then 60 tries at random moments of a SIGTERM quit under
-#            `stress-ng --cpu 8`: does the file play in the copy that runs afterwards, and does that
-#            copy start from the settings the quitting one wrote? (also needs gdb and stress-ng)
+#   quitting a start while the running copy quits: first with the copy held by a debugger at the
+#            settings' fsync (2 s; SIGTERM, then the start), with a file and with none (a reopen);
+#            then 60 starts with a file, the copy's SIGTERM at a random moment from 0.3 s before
+#            the start to 0.5 s after, under `stress-ng --cpu 8`: does the file play in the copy
+#            that runs afterwards, and does that copy start from the settings the quitting one
+#            wrote? (also needs gdb and stress-ng)
 #   foreign  (root only) another user, nobody, listening at the old place in the temporary folder,
 #            in the folder the program now makes there, and in the session folder: a start with a
 #            file: does it hand the file's name over, or play?
@@ -192,19 +193,23 @@ for kind in $cases; do
         "$program" "$HOME/Morning.alf" >"$out/first.log" 2>&1 & fpid=$!
         for _ in $(seq 200); do [ -S "$sock" ] && break; sleep 0.1; done
         sleep 2
-        delay=$(awk -v r=$RANDOM 'BEGIN{printf "%.3f", r / 32768 * 0.4}')
-        kill -TERM "$fpid"; sleep "$delay"
-        "$program" "$HOME/Evening.alf" >"$out/second.log" 2>&1 & spid=$!
+        # The start connects some 0.1-0.3 s after it was started (its own start-up comes first), and
+        # a quit takes about as long: the SIGTERM comes from 0.3 s before the start to 0.5 s after.
+        at=$(awk -v r=$RANDOM 'BEGIN{printf "%.3f", r / 32768 * 0.8 - 0.3}')
+        case $at in
+        -*) kill -TERM "$fpid"; sleep "${at#-}"; "$program" "$HOME/Evening.alf" >"$out/second.log" 2>&1 & spid=$! ;;
+        *) "$program" "$HOME/Evening.alf" >"$out/second.log" 2>&1 & spid=$!; sleep "$at"; kill -TERM "$fpid" ;;
+        esac
         settled "$spid"
         after_quit "$spid"
         case "$became/$code" in "the copy/"*) waited=$((waited + 1)) ;; "ended/0") handed=$((handed + 1)) ;; esac
         if [ "$(plays Evening)" != yes ]; then
           lost=$((lost + 1))
-          echo "  try $i, $delay s after SIGTERM: lost ($became, exit $code; said: $(head -c 160 "$out/second.log" | tr '\n' ' '))"
+          echo "  try $i, SIGTERM at $at s from the start: lost ($became, exit $code; said: $(head -c 160 "$out/second.log" | tr '\n' ' '))"
         fi
       done
       kill "$lpid" 2>/dev/null; wait "$lpid" 2>/dev/null
-      echo "  under stress-ng --cpu 8 (load $(cut -d' ' -f1 /proc/loadavg)), $tries starts 0-0.4 s after a SIGTERM: $lost lost the file; $handed handed it to the quitting copy before its quit, $waited ran as the copy afterwards"
+      echo "  under stress-ng --cpu 8 (load $(cut -d' ' -f1 /proc/loadavg)), $tries starts, each with a SIGTERM from 0.3 s before it to 0.5 s after: $lost lost the file; $handed handed it over before the quit, $waited ran as the copy afterwards"
       ;;
     esac
     session_end

@@ -177,10 +177,8 @@ Handed hand_over_to(const std::filesystem::path& socket, std::string_view messag
                     SteadyTime deadline);
 
 struct StartWaits {
-    // For the instance's answer to each message.
-    std::chrono::milliseconds answer{2000};
-    // For an instance that no longer listens (it is quitting) to end.
-    std::chrono::milliseconds ending{5000};
+    std::chrono::milliseconds answer; // for the instance's answer to each message
+    std::chrono::milliseconds ending; // for an instance that no longer listens (it quits) to end
 };
 
 // What a start comes to.
@@ -200,6 +198,6 @@ struct Start {
 // there, serving later starts with on_message. A quitting instance is waited for until it ends, at
 // most waits.ending; past that the start runs alone, and says why.
 Start start_at(const std::filesystem::path& socket, const std::vector<std::string>& messages, uid_t own_uid,
-               HandOverServer::OnMessage on_message, StartWaits waits = {});
+               HandOverServer::OnMessage on_message, StartWaits waits);
 
 } // namespace plat::qt
