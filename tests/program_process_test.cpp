@@ -410,7 +410,8 @@ TEST(ProgramProcess, AStartWhileTheCopyQuitsWaitsForItsEndAndRunsAsTheOneCopyOnT
             ASSERT_TRUE(exited_normally(first.end())) << first.errors();
             ASSERT_TRUE(wait_until([&] { return fs::is_socket(socket); }, 20s))
                 << "the start runs as the one copy: " << second.errors();
-            std::this_thread::sleep_for(300ms); // its launch event has come
+            // Its launch event is queued before a signal can be read: the file opens, then the quit.
+            ASSERT_TRUE(wait_until([&] { return second.catches(SIGTERM); }, 20s));
             second.signal(SIGTERM);
             ASSERT_TRUE(exited_normally(second.end())) << second.errors();
             EXPECT_EQ(second.errors().find("guard"), std::string::npos) << second.errors();
@@ -457,8 +458,8 @@ TEST(ProgramProcess, ARelativeOrLongFolderInTheEnvironmentKeepsOneCopy)
         const fs::path file = s.chime_set("Evening.alf");
 
         Program first(s, {}, s.root() / "a");
-        ASSERT_TRUE(wait_until([&] { return fs::exists(s.preferences()); }, 20s)) << first.errors();
-        std::this_thread::sleep_for(300ms); // its launch event has come
+        ASSERT_TRUE(wait_until([&] { return fs::exists(s.preferences()) && first.catches(SIGTERM); }, 20s))
+            << first.errors();
         Program second(s, {file}, s.root() / "b");
         EXPECT_TRUE(exited_normally(second.end())) << "handed over: " << second.errors();
         first.signal(SIGTERM);
