@@ -29,7 +29,7 @@ bool socket_address(const fs::path& socket, sockaddr_un& address)
 {
     const std::string& name = socket.native();
     address = {};
-    if (name.empty() || name.size() >= sizeof address.sun_path) {
+    if (name.empty() || !fits_socket_address(socket)) {
         errno = ENAMETOOLONG;
         return false;
     }
@@ -89,8 +89,7 @@ FolderVerdict judge_folder(const fs::path& folder, uid_t uid)
 
 bool fits_socket_address(const fs::path& socket)
 {
-    sockaddr_un address;
-    return socket.native().size() < sizeof address.sun_path;
+    return socket.native().size() < sizeof(sockaddr_un::sun_path);
 }
 
 namespace {

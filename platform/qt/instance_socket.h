@@ -1,7 +1,8 @@
 #pragma once
 // The single-instance socket on plain descriptors, with no toolkit in it, so that tests reach every
 // rule without a display: where the socket may live, whose connections count, how the running
-// instance serves them within bounds and deadlines, and how a second start hands its message over.
+// instance serves them within bounds and deadlines, how a second start hands its message over, and
+// how it waits for an instance that is quitting.
 // The Qt view only watches the descriptors and the next deadline (single_instance.cpp).
 //
 // Every rule here stands against another local user: the socket lives in a folder only the user

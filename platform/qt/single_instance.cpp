@@ -4,8 +4,9 @@
 // sent to a running application. A start on another display, or in another login session, must
 // not hand its files to a window the user cannot see there: it runs as an instance of its own.
 //
-// The socket's rules (its folder, its peers, its bounds, its end) are in instance_socket.h; here
-// the Qt event loop watches the server's descriptors, and the display names the socket.
+// The socket's rules (its folder, its peers, its bounds, its lock, its end) are in
+// instance_socket.h; here the Qt event loop watches the server's descriptors, the quit stops it,
+// and the display names the socket.
 #include "platform/qt/qt_view.h"
 
 #include "platform/qt/hand_over.h"
